@@ -1,0 +1,255 @@
+#include "api/session.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include "db/drawing.h"
+#include "io/drive_map.h"
+
+namespace qvhost {
+namespace {
+
+struct Session {
+    std::vector<std::wstring> script;
+    size_t next_line = 0;
+    bool console = false;
+    bool echo = false;
+    std::deque<std::wstring> unread;
+    std::ofstream transcript;
+    std::unique_ptr<qvdb::Drawing> drawing;
+    DriveMap drives;
+    long held[3] = {0, 0, 0};
+    std::mutex transcript_lock;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string encode_field(const Field& f) {
+    switch (f.kind) {
+    case Field::Str: return json_quote(f.str);
+    case Field::Num: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", f.num);
+        return buf;
+    }
+    case Field::Int: return std::to_string(f.integer);
+    case Field::Bool: return f.integer ? "true" : "false";
+    case Field::StrList: {
+        std::string out = "[";
+        for (size_t i = 0; i < f.list.size(); ++i) {
+            if (i) out += ",";
+            out += json_quote(f.list[i]);
+        }
+        return out + "]";
+    }
+    case Field::Raw: return f.raw;
+    }
+    return "null";
+}
+
+template <class Fields>
+void write_event(const char* event, const Fields& fields) {
+    Session& s = session();
+    std::lock_guard<std::mutex> guard(s.transcript_lock);
+    if (!s.transcript.is_open()) return;
+    std::string line = "{\"event\":\"";
+    line += event;
+    line += "\"";
+    for (const Field& f : fields) {
+        line += ",\"" + f.key + "\":" + encode_field(f);
+    }
+    line += "}\n";
+    s.transcript << line;
+    s.transcript.flush();
+}
+
+}  // namespace
+
+std::string to_utf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) append_utf8(out, char32_t(c));
+    return out;
+}
+
+std::wstring from_utf8(const std::string& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = text[i];
+        char32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else { out += wchar_t(0xFFFD); ++i; continue; }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
+        out += wchar_t(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string json_quote(const std::wstring& text) {
+    std::string out = "\"";
+    for (wchar_t wc : text) {
+        char32_t c = char32_t(wc);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+                out += buf;
+            } else {
+                append_utf8(out, c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// ------------------------------------------------------------------ input
+
+std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
+    Session& s = session();
+    if (!s.unread.empty()) {
+        std::wstring line = std::move(s.unread.front());
+        s.unread.pop_front();
+        return line;
+    }
+    if (s.console) {
+        if (!prompt.empty()) {
+            std::cout << to_utf8(prompt);
+        }
+        std::cout << std::flush;
+        std::string raw;
+        if (!std::getline(std::cin, raw)) return std::nullopt;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        return from_utf8(raw);
+    }
+    while (s.next_line < s.script.size()) {
+        std::wstring line = s.script[s.next_line++];
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        // A comment line is no answer at all.
+        size_t first = line.find_first_not_of(L" \t");
+        if (first != std::wstring::npos && line[first] == L'#') continue;
+        return line;
+    }
+    return std::nullopt;
+}
+
+void unread_input_line(std::wstring line) { session().unread.push_front(std::move(line)); }
+
+bool interactive() { return session().console; }
+
+void use_script(std::vector<std::wstring> lines) {
+    Session& s = session();
+    s.script = std::move(lines);
+    s.next_line = 0;
+    s.console = false;
+    s.unread.clear();
+}
+
+void use_console() {
+    Session& s = session();
+    s.console = true;
+    s.unread.clear();
+}
+
+void set_echo(bool on) { session().echo = on; }
+
+// --------------------------------------------------------------- transcript
+
+bool open_transcript(const std::filesystem::path& file) {
+    Session& s = session();
+    if (s.transcript.is_open()) s.transcript.close();
+    s.transcript.open(file, std::ios::binary | std::ios::trunc);
+    return s.transcript.is_open();
+}
+
+void close_transcript() {
+    Session& s = session();
+    if (s.transcript.is_open()) s.transcript.close();
+}
+
+void emit(const char* event, std::initializer_list<Field> fields) { write_event(event, fields); }
+void emit(const char* event, const std::vector<Field>& fields) { write_event(event, fields); }
+
+void print_text(const std::wstring& text) {
+    if (session().echo) std::cout << to_utf8(text) << std::flush;
+    emit("print", {Field("text", text)});
+}
+
+void prompt_text(const std::wstring& text) {
+    // At the console the prompt is shown by next_input_line when the answer is read.
+    if (session().echo && !session().console) std::cout << to_utf8(text) << std::flush;
+    emit("prompt", {Field("text", text)});
+}
+
+// ---------------------------------------------------------------- the drawing
+
+qvdb::Drawing& drawing() {
+    Session& s = session();
+    if (!s.drawing) s.drawing = std::make_unique<qvdb::Drawing>();
+    return *s.drawing;
+}
+
+void replace_drawing(std::unique_ptr<qvdb::Drawing> next) { session().drawing = std::move(next); }
+
+// ------------------------------------------------------------------- files
+
+std::optional<std::filesystem::path> resolve_path(const std::wstring& windows_path, bool for_writing) {
+    return session().drives.resolve(windows_path, for_writing);
+}
+
+void set_drive(wchar_t letter, const std::filesystem::path& folder) { session().drives.set(letter, folder); }
+
+std::filesystem::path drive_folder(wchar_t letter) {
+    auto p = session().drives.resolve(std::wstring(1, letter) + L":/", false);
+    return p ? *p : std::filesystem::path();
+}
+
+const DriveMap& drive_map() { return session().drives; }
+
+// ------------------------------------------------------------ resource ledger
+
+void ledger_acquire(Resource kind, long count) { session().held[int(kind)] += count; }
+void ledger_release(Resource kind, long count) { session().held[int(kind)] -= count; }
+long ledger_held(Resource kind) { return session().held[int(kind)]; }
+
+}  // namespace qvhost

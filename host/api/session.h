@@ -1,0 +1,97 @@
+// The session: the one input source, the transcript, the drawing and the resource ledger.
+// Every part of the host reaches the outside world through here.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvdb { class Drawing; }
+
+namespace qvhost {
+class DriveMap;
+
+// ------------------------------------------------------------------ input
+// The next line the user gives: a script line or a line typed at the console.
+// nullopt when the script is exhausted or the console closed: callers treat it as Esc.
+// `prompt` is shown at the console (scripts ignore it).
+std::optional<std::wstring> next_input_line(const std::wstring& prompt = L"");
+// Puts a line back so the next call returns it (used when a request cannot take it).
+void unread_input_line(std::wstring line);
+bool interactive();
+
+// --------------------------------------------------------------- transcript
+// One field of a transcript event. Values are JSON strings, numbers, booleans or string arrays.
+struct Field {
+    enum Kind { Str, Num, Int, Bool, StrList, Raw } kind;
+    std::string key;
+    std::wstring str;
+    double num = 0;
+    long long integer = 0;
+    std::vector<std::wstring> list;
+    std::string raw;  // already-encoded JSON
+
+    Field(std::string k, std::wstring v) : kind(Str), key(std::move(k)), str(std::move(v)) {}
+    Field(std::string k, const wchar_t* v) : kind(Str), key(std::move(k)), str(v ? v : L"") {}
+    Field(std::string k, double v) : kind(Num), key(std::move(k)), num(v) {}
+    Field(std::string k, int v) : kind(Int), key(std::move(k)), integer(v) {}
+    Field(std::string k, long v) : kind(Int), key(std::move(k)), integer(v) {}
+    Field(std::string k, long long v) : kind(Int), key(std::move(k)), integer(v) {}
+    Field(std::string k, unsigned v) : kind(Int), key(std::move(k)), integer(v) {}
+    Field(std::string k, bool v) : kind(Bool), key(std::move(k)), integer(v) {}
+    Field(std::string k, std::vector<std::wstring> v) : kind(StrList), key(std::move(k)), list(std::move(v)) {}
+    static Field raw_json(std::string k, std::string json) {
+        Field f(std::move(k), 0);
+        f.kind = Raw;
+        f.raw = std::move(json);
+        return f;
+    }
+};
+
+// Writes one event line {"event": name, ...fields} to the transcript (if one is open).
+void emit(const char* event, std::initializer_list<Field> fields);
+void emit(const char* event, const std::vector<Field>& fields);
+
+// Text the command line shows: written to the console and recorded as a `print` event.
+void print_text(const std::wstring& text);
+// A prompt: shown at the console and recorded as a `prompt` event.
+void prompt_text(const std::wstring& text);
+
+// UTF-8 <-> wide helpers used across the host.
+std::string to_utf8(const std::wstring& text);
+std::wstring from_utf8(const std::string& text);
+std::string json_quote(const std::wstring& text);
+
+// ---------------------------------------------------------------- the drawing
+qvdb::Drawing& drawing();
+// Replaces the current drawing (a drawing read from a file, or a new one).
+void replace_drawing(std::unique_ptr<qvdb::Drawing> next);
+
+// ------------------------------------------------------------------- files
+// Maps a Windows path ("C:/Quintavelo/Dlg/x.dcl", any case, / or \) to a local file.
+// For reading the file must exist; for writing its folder must.
+std::optional<std::filesystem::path> resolve_path(const std::wstring& windows_path, bool for_writing);
+// The local folder that stands for a drive letter (empty when none).
+std::filesystem::path drive_folder(wchar_t letter);
+const DriveMap& drive_map();
+
+// ------------------------------------------------------------ resource ledger
+enum class Resource { ResultBuffer, SelectionSet, Dialog };
+void ledger_acquire(Resource kind, long count = 1);
+void ledger_release(Resource kind, long count = 1);
+long ledger_held(Resource kind);
+
+// ------------------------------------------------------------ session set-up
+// Used by the qvhost program and by tests.
+void use_script(std::vector<std::wstring> lines);  // lines to answer from, in order
+void use_console();                                // read from standard input
+bool open_transcript(const std::filesystem::path& file);
+void close_transcript();
+void set_drive(wchar_t letter, const std::filesystem::path& folder);
+// Console echo of prints and prompts (on by default in the qvhost program, off in tests).
+void set_echo(bool on);
+
+}  // namespace qvhost
