@@ -127,8 +127,9 @@ std::string whole_number(double v) { return to_chars_str(v, std::chars_format::f
 
 // "W N/D", "N/D" or "W" for `units` sixty-fourths (or whatever den is) of a unit.
 std::string fraction_text(double units, int den, bool keep_zero_whole) {
-    double whole = std::floor(units / den);
-    int num = int(units - whole * den);
+    double rem = std::fmod(units, double(den));  // exact, in [0, den)
+    double whole = (units - rem) / den;
+    int num = int(rem);
     if (num == 0) return whole_number(whole);
     int g = std::gcd(num, den);
     std::string frac = std::to_string(num / g) + "/" + std::to_string(den / g);
@@ -185,7 +186,7 @@ std::wstring rtos(double value, int unit, int prec, int dimzin) {
         break;
     }
     case UNIT_ARCHITECTURAL: {
-        const int den = 1 << prec;
+        const int den = a < 1e15 ? 1 << prec : 1;  // beyond that a double holds no fractions
         double units = std::round(a * den);  // exact: den is a power of two; halves go away from zero
         double per_foot = 12.0 * den;
         double rem = std::fmod(units, per_foot);
@@ -196,7 +197,7 @@ std::wstring rtos(double value, int unit, int prec, int dimzin) {
         break;
     }
     case UNIT_FRACTIONAL: {
-        const int den = 1 << prec;
+        const int den = a < 1e15 ? 1 << prec : 1;
         body = fraction_text(std::round(a * den), den, false);
         break;
     }

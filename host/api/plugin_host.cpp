@@ -481,19 +481,24 @@ std::optional<int> registered_code(const std::wstring& name) {
     return g_plugin.names[it->second].code;
 }
 
-bool invoke_registered(const std::wstring& name, const std::vector<ValuePtr>& args, ValuePtr* result) {
-    std::optional<int> code = registered_code(name);
-    if (!code || !g_plugin.entry) return false;
+void invoke_code(int code, const std::vector<ValuePtr>& args, ValuePtr* result, const std::wstring& label) {
+    if (!g_plugin.entry) return;
     long before[3] = {ledger_held(Resource::ResultBuffer), ledger_held(Resource::SelectionSet),
                       ledger_held(Resource::Dialog)};
-    g_calls.push_back(Call{*code, args, nullptr, false});
+    g_calls.push_back(Call{code, args, nullptr, false});
     ++g_depth;
     g_plugin.entry(5);
     --g_depth;
     Call done = std::move(g_calls.back());
     g_calls.pop_back();
     if (result) *result = done.result_set ? done.result : nullptr;
-    if (g_depth == 0) report_leaks(before, name);
+    if (g_depth == 0) report_leaks(before, label);
+}
+
+bool invoke_registered(const std::wstring& name, const std::vector<ValuePtr>& args, ValuePtr* result) {
+    std::optional<int> code = registered_code(name);
+    if (!code || !g_plugin.entry) return false;
+    invoke_code(*code, args, result, name);
     return true;
 }
 
@@ -517,6 +522,9 @@ void launch_program(const std::wstring& windows_file, const std::wstring& params
         std::vector<char*> argv{exe.data()};
         if (!arg.empty()) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        // the programs find drive C: the way the host maps it
+        std::filesystem::path c = drive_folder(L'C');
+        if (!c.empty()) setenv("QV_DRIVE_C", c.c_str(), 1);
         pid_t pid;
         posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
         return;

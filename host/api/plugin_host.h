@@ -29,6 +29,11 @@ std::optional<int> registered_code(const std::wstring& name);
 // Lisp result goes to *result. A command that ends holding host resources is reported as a leak.
 bool invoke_registered(const std::wstring& name, const std::vector<qvlisp::ValuePtr>& args, qvlisp::ValuePtr* result);
 
+// Runs a function code directly, as the host does when a name is invoked (also codes with no
+// name, which a registered name never reaches). The plug-in's Lisp result goes to *result.
+void invoke_code(int code, const std::vector<qvlisp::ValuePtr>& args, qvlisp::ValuePtr* result,
+                 const std::wstring& label);
+
 // The host's Lisp interpreter (one per session).
 qvlisp::Interpreter& lisp();
 // Evaluates Lisp typed at the command line or sent by the plug-in; prints errors.

@@ -61,6 +61,12 @@ struct MakeContext {
     const Entity* parent = nullptr;    // POLYLINE / INSERT head for VERTEX, ATTRIB, SEQEND
     int polyface_vertices = 0;         // vertex records already made in the polyface
     const std::wstring* defining_block = nullptr;  // name of the block being defined (no self-insert)
+    // current values of the variables that supply defaults (filled by Drawing::Impl::fill_context)
+    const std::wstring* clayer = nullptr;
+    const std::wstring* textstyle = nullptr;
+    const std::wstring* dimstyle = nullptr;
+    const std::wstring* hpname = nullptr;
+    double textsize = 2.5;
 };
 
 }  // namespace qvdb::detail
@@ -97,6 +103,8 @@ struct Drawing::Impl {
     detail::Slot* slot(Handle h);
     const detail::Slot* slot(Handle h) const;
     detail::Slot& add_slot(Entity&& e);
+    // Gives handles to a main entity and its sub-entities and puts them at the end of model space.
+    Handle commit_model(Drawing& d, std::vector<Entity>& items);
 
     // ---- tables (tables.cpp)
     void init_tables(Drawing& d);
@@ -108,6 +116,8 @@ struct Drawing::Impl {
 
     // ---- header variables (sysvars.cpp)
     void init_vars();
+    void fill_context(detail::MakeContext& ctx) const;
+    const Drawing::Var* hot_vars[5] = {};  // CLAYER TEXTSTYLE DIMSTYLE HPNAME TEXTSIZE
 };
 
 namespace detail {

@@ -5,6 +5,7 @@
 // pattern lines, which keep the degrees of their DXF form. The DXF writer converts.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "db/drawing_impl.h"
 #include "db/geometry.h"
@@ -38,6 +39,39 @@ bool valid_lineweight(int64_t w) {
 bool valid_tag(const std::wstring& tag) {
     if (tag.empty()) return false;
     return std::none_of(tag.begin(), tag.end(), [](wchar_t c) { return c == L' ' || c < 0x20; });
+}
+
+enum Kind { kUnknown, kLINE, kPOINT, kCIRCLE, kARC, kTEXT, kMTEXT, kSOLID, kTRACE, kThreeFACE, kLWPOLYLINE, kPOLYLINE, kVERTEX, kSEQEND, kINSERT, kATTDEF, kATTRIB, kHATCH, kDIMENSION, kELLIPSE, kSPLINE, kXLINE, kRAY, kLEADER, kThreeSOLID };
+
+Kind kind_of(const std::wstring& type) {
+    static const std::unordered_map<std::wstring, Kind> kinds = {
+        {L"LINE", kLINE},
+        {L"POINT", kPOINT},
+        {L"CIRCLE", kCIRCLE},
+        {L"ARC", kARC},
+        {L"TEXT", kTEXT},
+        {L"MTEXT", kMTEXT},
+        {L"SOLID", kSOLID},
+        {L"TRACE", kTRACE},
+        {L"3DFACE", kThreeFACE},
+        {L"LWPOLYLINE", kLWPOLYLINE},
+        {L"POLYLINE", kPOLYLINE},
+        {L"VERTEX", kVERTEX},
+        {L"SEQEND", kSEQEND},
+        {L"INSERT", kINSERT},
+        {L"ATTDEF", kATTDEF},
+        {L"ATTRIB", kATTRIB},
+        {L"HATCH", kHATCH},
+        {L"DIMENSION", kDIMENSION},
+        {L"ELLIPSE", kELLIPSE},
+        {L"SPLINE", kSPLINE},
+        {L"XLINE", kXLINE},
+        {L"RAY", kRAY},
+        {L"LEADER", kLEADER},
+        {L"3DSOLID", kThreeSOLID},
+    };
+    auto it = kinds.find(type);
+    return it == kinds.end() ? kUnknown : it->second;
 }
 
 // Builds the stored group list of one entity from its type-specific input groups.
@@ -109,32 +143,21 @@ int64_t int_of(const std::vector<Group>& gs, int code, int64_t fallback) {
         if (it->code == code && std::holds_alternative<int64_t>(it->value)) return it->integer();
     return fallback;
 }
-const Group* group_of(const std::vector<Group>& gs, int code) {
-    for (auto it = gs.rbegin(); it != gs.rend(); ++it)
-        if (it->code == code) return &*it;
-    return nullptr;
-}
 
 // Text style given in 7 (or TEXTSTYLE): must exist; stored as the table spells it.
-bool text_style(Drawing& d, Builder& b, const std::wstring& type) {
-    std::wstring name;
-    if (const Group* g = b.get(7)) name = g->text();
-    else if (auto v = d.var(L"TEXTSTYLE"); v && std::holds_alternative<std::wstring>(v->value))
-        name = std::get<std::wstring>(v->value);
-    const TableRecord* rec = d.record(L"STYLE", name);
-    if (!rec) return b.fail(type + L": text style \"" + name + L"\" does not exist");
+bool text_style(Drawing& d, Builder& b, const std::wstring& type, const MakeContext& ctx) {
+    static const std::wstring kStandard = L"Standard";
+    const std::wstring* name = &kStandard;
+    if (const Group* g = b.get(7)) name = &g->text();
+    else if (ctx.textstyle) name = ctx.textstyle;
+    const TableRecord* rec = d.record(L"STYLE", *name);
+    if (!rec) return b.fail(type + L": text style \"" + *name + L"\" does not exist");
     b.out.push_back(Group{7, rec->name()});
     return true;
 }
 
-std::wstring current_dimstyle(Drawing& d) {
-    if (auto v = d.var(L"DIMSTYLE"); v && std::holds_alternative<std::wstring>(v->value))
-        return std::get<std::wstring>(v->value);
-    return L"Standard";
-}
-
-bool dim_style(Drawing& d, Builder& b, const std::wstring& type) {
-    std::wstring name = b.has(3) ? b.get(3)->text() : current_dimstyle(d);
+bool dim_style(Drawing& d, Builder& b, const std::wstring& type, const MakeContext& ctx) {
+    std::wstring name = b.has(3) ? b.get(3)->text() : ctx.dimstyle ? *ctx.dimstyle : L"Standard";
     const TableRecord* rec = d.record(L"DIMSTYLE", name);
     if (!rec) return b.fail(type + L": dimension style \"" + name + L"\" does not exist");
     b.out.push_back(Group{3, rec->name()});
@@ -142,7 +165,7 @@ bool dim_style(Drawing& d, Builder& b, const std::wstring& type) {
 }
 
 // The text part shared by TEXT, ATTDEF and ATTRIB (AcDbText).
-bool text_body(Drawing& d, Builder& b, const std::wstring& type, bool text_required) {
+bool text_body(Drawing& d, Builder& b, const std::wstring& type, bool text_required, const MakeContext& ctx) {
     b.opt(39);
     bool ok = b.req(10, L"insertion point", type);
     const Group* h = b.opt(40);
@@ -155,7 +178,7 @@ bool text_body(Drawing& d, Builder& b, const std::wstring& type, bool text_requi
     if (w && !(w->real() > 0)) ok = b.fail(type + L": the width factor (41) must be above zero");
     b.def(41, 1.0);
     b.def(51, 0.0);
-    if (!text_style(d, b, type)) ok = false;
+    if (!text_style(d, b, type, ctx)) ok = false;
     b.def(71, int64_t(0));
     int64_t h72 = b.has(72) ? b.get(72)->integer() : 0;
     if (h72 < 0 || h72 > 5) ok = b.fail(type + L": horizontal alignment (72) must be 0 to 5");
@@ -307,14 +330,14 @@ bool spline(Builder& b) {
     return true;
 }
 
-bool leader(Drawing& d, Builder& b) {
+bool leader(Drawing& d, Builder& b, const MakeContext& ctx) {
     std::vector<Point3> pts;
     for (const Group& g : b.in)
         if (g.code == 10) pts.push_back(g.point());
     if (pts.size() < 2) return b.fail(L"LEADER needs at least two vertices (10)");
     if (const Group* c = b.get(76); c && c->integer() != int64_t(pts.size()))
         return b.fail(L"LEADER: group 76 does not agree with the number of vertices");
-    if (!dim_style(d, b, L"LEADER")) return false;
+    if (!dim_style(d, b, L"LEADER", ctx)) return false;
     b.def(71, int64_t(1));
     b.def(72, int64_t(0));
     b.def(73, int64_t(3));
@@ -333,7 +356,7 @@ bool leader(Drawing& d, Builder& b) {
     return true;
 }
 
-bool hatch(Drawing& d, Builder& b) {
+bool hatch(Builder& b, const MakeContext& ctx) {
     geo::Hatch h;
     std::wstring err;
     if (!geo::parse_hatch(b.in, h, &err)) return b.fail(L"HATCH: " + err);
@@ -343,8 +366,8 @@ bool hatch(Drawing& d, Builder& b) {
     if (!b.has(2)) {
         if (h.solid) {
             h.pattern = L"SOLID";
-        } else if (auto v = d.var(L"HPNAME"); v && std::holds_alternative<std::wstring>(v->value)) {
-            h.pattern = std::get<std::wstring>(v->value);
+        } else if (ctx.hpname) {
+            h.pattern = *ctx.hpname;
         }
     }
     if (same_name(h.pattern, L"SOLID")) h.solid = 1;
@@ -363,15 +386,7 @@ std::wstring ascii_upper(const std::wstring& s) {
     return out;
 }
 
-bool is_entity_type(const std::wstring& t) {
-    static const wchar_t* const kTypes[] = {
-        L"LINE",  L"POINT",  L"CIRCLE", L"ARC",     L"TEXT",   L"MTEXT",   L"SOLID",     L"TRACE",
-        L"3DFACE", L"LWPOLYLINE", L"POLYLINE", L"VERTEX", L"SEQEND", L"INSERT", L"ATTDEF", L"ATTRIB",
-        L"HATCH", L"DIMENSION", L"ELLIPSE", L"SPLINE", L"XLINE", L"RAY", L"LEADER", L"3DSOLID"};
-    for (const wchar_t* k : kTypes)
-        if (t == k) return true;
-    return false;
-}
+bool is_entity_type(const std::wstring& t) { return kind_of(t) != kUnknown; }
 
 bool is_table_type(const std::wstring& t) {
     return t == L"LAYER" || t == L"LTYPE" || t == L"STYLE" || t == L"APPID" || t == L"DIMSTYLE" || t == L"UCS" ||
@@ -466,11 +481,13 @@ Status take_xdata(Drawing& d, std::vector<Group>& groups, std::vector<XData>& xd
 }
 
 Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>& groups, const MakeContext& ctx) {
+    const Kind k = kind_of(type);
+    if (k == kUnknown) return Status::fail(L"unknown entity type " + type);
     // ---- groups every entity may carry
-    std::vector<Group> out;
-    out.reserve(groups.size() + 6);
-    std::vector<Group> own;  // type-specific groups in order
-    own.reserve(groups.size());
+    // scratch lists keep their capacity between calls; the stored list is sized exactly at the end
+    thread_local std::vector<Group> out, own;
+    out.clear();
+    own.clear();
     const Group* layer = nullptr;
     const Group *ltype = nullptr, *color = nullptr, *weight = nullptr, *ltscale = nullptr, *visible = nullptr,
                 *truecolor = nullptr, *transparency = nullptr;
@@ -493,11 +510,11 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     std::wstring layer_name;
     if (layer) {
         layer_name = layer->text();
-    } else if (ctx.parent && (type == L"VERTEX" || type == L"SEQEND")) {
+    } else if (ctx.parent && (k == kVERTEX || k == kSEQEND)) {
         const Group* pl = ctx.parent->find(8);
         layer_name = pl ? pl->text() : L"0";
-    } else if (auto v = d.var(L"CLAYER"); v && std::holds_alternative<std::wstring>(v->value)) {
-        layer_name = std::get<std::wstring>(v->value);
+    } else if (ctx.clayer) {
+        layer_name = *ctx.clayer;
     } else {
         layer_name = L"0";
     }
@@ -533,40 +550,37 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     // ---- the type's own groups
     Builder b{own, out, {}};
     bool ok = true;
-    if (type == L"LINE") {
+    if (k == kLINE) {
         b.opt(39);
         ok = b.req(10, L"start point", type) & b.req(11, L"end point", type);
         ok = b.extrusion() && ok;
-    } else if (type == L"POINT") {
+    } else if (k == kPOINT) {
         b.opt(39);
         ok = b.req(10, L"location", type);
         ok = b.extrusion() && ok;
         b.opt(50);
-    } else if (type == L"CIRCLE" || type == L"ARC") {
+    } else if (k == kCIRCLE || k == kARC) {
         b.opt(39);
         ok = b.req(10, L"centre", type);
         const Group* r = b.opt(40);
         if (!r) ok = b.fail(type + L" needs group 40 (radius)");
         else if (!(r->real() > 0)) ok = b.fail(type + L": the radius (40) must be above zero");
         ok = b.extrusion() && ok;
-        if (type == L"ARC") {
+        if (k == kARC) {
             ok = b.req(50, L"start angle", type) && ok;
             ok = b.req(51, L"end angle", type) && ok;
         }
-    } else if (type == L"TEXT") {
-        ok = text_body(d, b, type, true);
+    } else if (k == kTEXT) {
+        ok = text_body(d, b, type, true, ctx);
         b.def(73, int64_t(0));
-    } else if (type == L"ATTDEF" || type == L"ATTRIB") {
-        bool def = type == L"ATTDEF";
-        ok = text_body(d, b, type, !def);
+    } else if (k == kATTDEF || k == kATTRIB) {
+        bool def = k == kATTDEF;
+        ok = text_body(d, b, type, !def, ctx);
         ok = attribute_part(b, type, def) && ok;
-    } else if (type == L"MTEXT") {
+    } else if (k == kMTEXT) {
         ok = b.req(10, L"insertion point", type);
         double h = real_of(own, 40, 0);
-        if (!b.has(40)) {
-            auto v = d.var(L"TEXTSIZE");
-            h = v && std::holds_alternative<double>(v->value) ? std::get<double>(v->value) : 2.5;
-        }
+        if (!b.has(40)) h = ctx.textsize;
         if (!(h > 0)) ok = b.fail(L"MTEXT: the text height (40) must be above zero");
         out.push_back(Group{40, h});
         b.def(41, 0.0);
@@ -582,7 +596,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         if (const Group* g = b.get(1)) text += g->text(), any = true;
         if (!any) ok = b.fail(L"MTEXT needs group 1 (text)");
         out.push_back(Group{1, std::move(text)});
-        if (!text_style(d, b, type)) ok = false;
+        if (!text_style(d, b, type, ctx)) ok = false;
         ok = b.extrusion() && ok;
         if (const Group* dir = b.get(11)) {
             const Point3& p = dir->point();
@@ -591,22 +605,22 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.opt(50);
         b.def(73, int64_t(1));
         b.def(44, 1.0);
-    } else if (type == L"SOLID" || type == L"TRACE" || type == L"3DFACE") {
-        if (type != L"3DFACE") b.opt(39);
+    } else if (k == kSOLID || k == kTRACE || k == kThreeFACE) {
+        if (k != kThreeFACE) b.opt(39);
         ok = b.req(10, L"first corner", type) & b.req(11, L"second corner", type) & b.req(12, L"third corner", type);
         if (!b.opt(13)) {
             if (const Group* p12 = b.get(12)) out.push_back(Group{13, p12->point()});
         }
-        if (type == L"3DFACE") {
+        if (k == kThreeFACE) {
             int64_t f = int_of(own, 70, 0);
             if (f < 0 || f > 15) ok = b.fail(L"3DFACE: invisible edge flags (70) must be 0 to 15");
             out.push_back(Group{70, f});
         } else {
             ok = b.extrusion() && ok;
         }
-    } else if (type == L"LWPOLYLINE") {
+    } else if (k == kLWPOLYLINE) {
         ok = lwpolyline(b);
-    } else if (type == L"POLYLINE") {
+    } else if (k == kPOLYLINE) {
         out.push_back(Group{66, int64_t(1)});
         b.def(10, Point3{});
         b.opt(39);
@@ -625,7 +639,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.def(74, int64_t(0));
         b.def(75, int64_t(0));
         ok = b.extrusion() && ok;
-    } else if (type == L"VERTEX") {
+    } else if (k == kVERTEX) {
         if (!ctx.parent) return Status::fail(L"VERTEX outside a POLYLINE");
         int64_t pf = int_of(ctx.parent->groups, 70, 0);
         int64_t f = int_of(own, 70, 0);
@@ -663,9 +677,9 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
             out.push_back(Group{70, f});
             b.def(50, 0.0);
         }
-    } else if (type == L"SEQEND") {
+    } else if (k == kSEQEND) {
         // nothing of its own
-    } else if (type == L"INSERT") {
+    } else if (k == kINSERT) {
         const Group* attribs = b.get(66);
         if (attribs && attribs->integer() == 1) out.push_back(*attribs);
         ok = insert_block_name(d, b, ctx, type, true);
@@ -683,7 +697,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.def(44, 0.0);
         b.def(45, 0.0);
         ok = b.extrusion() && ok;
-    } else if (type == L"ELLIPSE") {
+    } else if (k == kELLIPSE) {
         ok = b.req(10, L"centre", type);
         const Group* axis = b.opt(11);
         if (!axis) ok = b.fail(L"ELLIPSE needs group 11 (major axis end point)");
@@ -695,17 +709,17 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         else if (!(ratio->real() > 0 && ratio->real() <= 1)) ok = b.fail(L"ELLIPSE: the axis ratio (40) must be above 0 and at most 1");
         b.def(41, 0.0);
         b.def(42, kTwoPi);
-    } else if (type == L"XLINE" || type == L"RAY") {
+    } else if (k == kXLINE || k == kRAY) {
         ok = b.req(10, L"base point", type);
         if (!b.has(11)) ok = b.fail(type + L" needs group 11 (direction)");
         else ok = b.unit(11, Point3{}, L"the direction") && ok;
-    } else if (type == L"SPLINE") {
+    } else if (k == kSPLINE) {
         ok = spline(b);
-    } else if (type == L"LEADER") {
-        ok = leader(d, b);
-    } else if (type == L"HATCH") {
-        ok = hatch(d, b);
-    } else if (type == L"DIMENSION") {
+    } else if (k == kLEADER) {
+        ok = leader(d, b, ctx);
+    } else if (k == kHATCH) {
+        ok = hatch(b, ctx);
+    } else if (k == kDIMENSION) {
         ok = insert_block_name(d, b, ctx, type, false);
         b.def(10, Point3{});
         b.def(11, Point3{});
@@ -723,9 +737,9 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.opt(53);
         b.opt(51);
         ok = b.extrusion() && ok;
-        ok = dim_style(d, b, type) && ok;
+        ok = dim_style(d, b, type, ctx) && ok;
         for (int code : {13, 14, 15, 16, 40, 50, 52}) b.opt(code);
-    } else if (type == L"3DSOLID") {
+    } else if (k == kThreeSOLID) {
         b.def(70, int64_t(1));
         for (const Group& g : own)
             if (g.code == 1 || g.code == 3) out.push_back(g);
@@ -739,7 +753,12 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         d.put_record(L"LAYER", {Group{2, layer_name}, Group{70, int64_t(0)}, Group{62, int64_t(7)},
                                 Group{6, std::wstring(L"Continuous")}, Group{290, int64_t(1)}, Group{370, int64_t(-3)}});
     }
-    groups = std::move(out);
+    groups.clear();
+    groups.shrink_to_fit();
+    groups.reserve(out.size());
+    for (Group& g : out) groups.push_back(std::move(g));
+    out.clear();
+    own.clear();
     return Status{};
 }
 

@@ -522,12 +522,27 @@ bool parse_hatch(const std::vector<Group>& gs, Hatch& h, std::wstring* error) {
 }
 
 void write_hatch(const Hatch& h, std::vector<Group>& out) {
-    auto I = [&](int code, int64_t v) { out.push_back(Group{int16_t(code), v}); };
-    auto R = [&](int code, double v) { out.push_back(Group{int16_t(code), v}); };
-    auto P = [&](int code, const Point3& v) { out.push_back(Group{int16_t(code), v}); };
+    // filled in place: building a temporary Group here trips a false -Wmaybe-uninitialized in GCC 12
+    auto I = [&](int code, int64_t v) {
+        out.emplace_back();
+        out.back().code = int16_t(code);
+        out.back().value = v;
+    };
+    auto R = [&](int code, double v) {
+        out.emplace_back();
+        out.back().code = int16_t(code);
+        out.back().value = v;
+    };
+    auto P = [&](int code, const Point3& v) {
+        out.emplace_back();
+        out.back().code = int16_t(code);
+        out.back().value = v;
+    };
     P(10, Point3{0, 0, h.elevation.z});
     P(210, h.normal);
-    out.push_back(Group{2, h.pattern});
+    out.emplace_back();
+    out.back().code = 2;
+    out.back().value = h.pattern;
     I(70, h.solid);
     I(71, h.associative);
     I(91, int64_t(h.paths.size()));
@@ -571,7 +586,7 @@ void write_hatch(const Hatch& h, std::vector<Group>& out) {
             }
         }
         I(97, int64_t(p.sources.size()));
-        for (Handle s : p.sources) out.push_back(Group{330, int64_t(s)});
+        for (Handle s : p.sources) I(330, int64_t(s));
     }
     I(75, h.style);
     I(76, h.pattern_type);

@@ -199,11 +199,22 @@ void Drawing::Impl::init_vars() {
         }
         vars[d.name] = detail::VarSlot{std::move(v)};
     }
+    const wchar_t* hot[5] = {L"CLAYER", L"TEXTSTYLE", L"DIMSTYLE", L"HPNAME", L"TEXTSIZE"};
+    for (int i = 0; i < 5; ++i) hot_vars[i] = &vars[hot[i]].var;  // map nodes do not move
     if (const char* user = std::getenv("USER")) {
         std::wstring w;
         for (const char* p = user; *p; ++p) w += wchar_t(static_cast<unsigned char>(*p));
         vars[L"LOGINNAME"].var.value = w;
     }
+}
+
+void Drawing::Impl::fill_context(detail::MakeContext& ctx) const {
+    auto text = [&](int i) { return std::get_if<std::wstring>(&hot_vars[i]->value); };
+    ctx.clayer = text(0);
+    ctx.textstyle = text(1);
+    ctx.dimstyle = text(2);
+    ctx.hpname = text(3);
+    if (const double* h = std::get_if<double>(&hot_vars[4]->value)) ctx.textsize = *h;
 }
 
 std::optional<Drawing::Var> Drawing::var(const std::wstring& name) const {

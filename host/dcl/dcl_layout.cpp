@@ -149,16 +149,19 @@ void place(Tile& t, Rect r) {
             natural += c->natural_w;
             if (!c->fixed_width()) ++stretchy;
         }
+        // The parts of a concatenation stay together, at their own widths.
+        bool packed = t.kind == Kind::Concatenation;
+        if (packed) stretchy = 0;
         int extra = std::max(0, in.w - natural - gap * int(n - 1));
-        // Fixed children share the spare room as wider gaps; stretchy ones grow instead.
+        // Stretchy children grow into the spare room; when all are fixed the room is shared
+        // out as equal gaps before, between and after them.
         int share = stretchy ? extra / stretchy : 0;
-        int spread = (!stretchy && n > 1) ? extra / int(n - 1) : 0;
-        int lead = (!stretchy && n == 1) ? extra / 2 : 0;
-        int x = in.x + lead, given = 0;
+        int spread = (!stretchy && !packed) ? extra / int(n + 1) : 0;
+        int x = in.x + spread, given = 0;
         for (size_t i = 0; i < n; ++i) {
             Tile& c = *t.children[i];
             int cw = c.natural_w;
-            if (!c.fixed_width()) {
+            if (!packed && !c.fixed_width()) {
                 cw += share;
                 if (++given == stretchy) cw += extra - share * stretchy;  // rounding goes to the last
             }

@@ -60,7 +60,11 @@ std::wstring describe(const Token& t) {
     return L"?";
 }
 
-bool name_start(wchar_t c) { return c == L'_' || (c < 128 ? std::iswalpha(c) != 0 : std::iswalpha(c) != 0); }
+// Letters beyond ASCII count as letters whatever the C library's locale says.
+bool name_start(wchar_t c) {
+    if (c < 0x80) return c == L'_' || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+}
 bool name_char(wchar_t c) { return name_start(c) || (c >= L'0' && c <= L'9'); }
 
 class Lexer {
@@ -176,19 +180,19 @@ private:
         size_t j = i_;
         if (s_[j] == L'-' || s_[j] == L'+') ++j;
         size_t digits = 0;
-        while (j < s_.size() && std::iswdigit(s_[j])) ++j, ++digits;
+        while (j < s_.size() && s_[j] >= L'0' && s_[j] <= L'9') ++j, ++digits;
         bool real = false;
         if (j < s_.size() && s_[j] == L'.') {
             real = true;
             ++j;
-            while (j < s_.size() && std::iswdigit(s_[j])) ++j, ++digits;
+            while (j < s_.size() && s_[j] >= L'0' && s_[j] <= L'9') ++j, ++digits;
         }
         if (digits == 0) return error(fail, L"malformed number '" + s_.substr(i_, j - i_ + 1) + L"'");
         if (j < s_.size() && (s_[j] == L'e' || s_[j] == L'E')) {
             size_t k = j + 1;
             if (k < s_.size() && (s_[k] == L'-' || s_[k] == L'+')) ++k;
             size_t exp_digits = 0;
-            while (k < s_.size() && std::iswdigit(s_[k])) ++k, ++exp_digits;
+            while (k < s_.size() && s_[k] >= L'0' && s_[k] <= L'9') ++k, ++exp_digits;
             if (exp_digits == 0) return error(fail, L"malformed number '" + s_.substr(i_, k - i_) + L"'");
             real = true;
             j = k;

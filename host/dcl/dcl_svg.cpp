@@ -38,12 +38,6 @@ std::string esc(const std::wstring& text) {
     return out;
 }
 
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 std::wstring no_tabs(const std::wstring& s) {
     std::wstring out = s;
     for (wchar_t& c : out) {
@@ -60,7 +54,7 @@ public:
         out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w + 2 << "\" height=\"" << h + 2
              << "\" viewBox=\"-1 -1 " << w + 2 << " " << h + 2 << "\" font-family=\"DejaVu Sans, Arial, sans-serif\""
-             << " font-size=\"12\">\n";
+             << " font-size=\"12\" xml:space=\"preserve\">\n";
         out_ << "<rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h << "\" rx=\"4\" fill=\"" << kBackground
              << "\" stroke=\"#606060\"/>\n";
         out_ << "<path d=\"M0 4 a4 4 0 0 1 4 -4 h" << w - 8 << " a4 4 0 0 1 4 4 v24 h-" << w << " z\" fill=\"" << kAccent
@@ -116,9 +110,11 @@ private:
             break;
         }
         case Kind::EditBox: case Kind::PopupList: {
+            // A box of a given edit_width sits at the right end, so boxes in a column line up.
             int lw = label.empty() ? 0 : text_width(label) + 8;
-            int bx = r.x + lw, bw = std::max(r.w - lw, 8);
+            int bw = std::max(r.w - lw, 8);
             if (t.attr(L"edit_width")) bw = std::min(bw, int(std::lround(t.attr_number(L"edit_width", 10) * 8)));
+            int bx = r.x + r.w - bw;
             text(r.x, mid, label, ink);
             out_ << "<rect x=\"" << bx + 0.5 << "\" y=\"" << r.y + 0.5 << "\" width=\"" << bw - 1 << "\" height=\""
                  << r.h - 1 << "\" fill=\"" << (on ? "#ffffff" : "#f4f4f4") << "\" stroke=\"#7a7a7a\"/>\n";

@@ -67,6 +67,10 @@ std::optional<fs::path> DriveMap::resolve(const std::wstring& windows_path, bool
         std::error_code ec;
         base = current_ ? *current_ : fs::current_path(ec);
         if (ec) return std::nullopt;
+        // Inside a drive folder a relative path is a path on that drive, so ".." stops at its root.
+        std::wstring win = to_windows(base);
+        if (win.size() >= 3 && ascii_letter(win[0]) && win[1] == L':' && win[2] == L'/')
+            return resolve(win + L"/" + s, for_writing);
         rest = s;
         clamp = false;
     }

@@ -24,7 +24,8 @@ public:
     //    '/' and '\\' are alike, repeated separators collapse, "." is skipped, ".." never climbs
     //    above the drive folder (at its root it stays there, as Windows does);
     //  - "/a/b" (rooted, no drive): a local absolute path, so people can name their own files;
-    //  - "a/b" (relative): from the current folder;
+    //  - "a/b" (relative): from the current folder; when that lies in a drive folder, ".." stops
+    //    at the drive's root as above;
     //  - "\\\\server\\share" (network paths) fail.
     // Each component is matched ignoring case; an exact match wins, else the first match in name
     // order. A missing "NAME.dwg" is served by an existing "NAME.dxf" (the host keeps drawings as

@@ -167,6 +167,9 @@ TEST(DclParser, AttributesOfEveryType) {
         EXPECT_EQ(a->text, x.text);
     }
     EXPECT_EQ(r.module->dialogs, std::vector<std::wstring>{L"d"});
+    r = qvdcl::parse_dcl(L"configuração : dialog { ação_própria = 1; }", L"b.dcl");
+    ASSERT_NE(r.module, nullptr) << qvhost::to_utf8(r.error);
+    EXPECT_NE(r.module->find(L"configuração")->attr(L"ação_própria"), nullptr);
 }
 
 TEST(DclParser, PrototypesAndInheritance) {

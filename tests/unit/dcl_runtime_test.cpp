@@ -107,7 +107,7 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "Dlg");
         write("Dlg/proto.dcl", "botao_largo : button { width = 20; }\n");
-        write("Dlg/main.dcl", kMainDcl);
+        write("Dlg/main.dcl", std::string("\xEF\xBB\xBF") + kMainDcl);  // UTF-8 with its mark
         qvdcl::Io& io = qvdcl::io();
         io.resolve = [this](const std::wstring& path) -> std::optional<fs::path> {
             if (path.rfind(L"C:/", 0) != 0) return std::nullopt;
@@ -503,6 +503,13 @@ TEST_F(DclRuntime, PicturesWhenAsked) {
     EXPECT_NE(svg.find("61.5"), std::string::npos);
     EXPECT_NE(svg.find("Lavabo &amp; &lt;Suíte&gt;"), std::string::npos);
     EXPECT_NE(svg.find("Profundidade:"), std::string::npos);
+
+    // Any dialog of a file can be drawn without running it.
+    std::wstring error;
+    EXPECT_TRUE(qvdcl::write_dcl_dialog_svg(L"C:/Dlg/main.dcl", L"glayer", pictures / "glayer.svg", &error));
+    EXPECT_TRUE(fs::exists(pictures / "glayer.svg"));
+    EXPECT_FALSE(qvdcl::write_dcl_dialog_svg(L"C:/Dlg/main.dcl", L"solo", pictures / "solo.svg", &error));
+    EXPECT_NE(error.find(L"no dialog \"solo\""), std::wstring::npos);
 }
 
 TEST_F(DclRuntime, TextFormAtTheConsole) {
@@ -518,6 +525,41 @@ TEST_F(DclRuntime, TextFormAtTheConsole) {
         EXPECT_NE(first.find(part), std::wstring::npos) << qvhost::to_utf8(part) << "\n" << qvhost::to_utf8(first);
     }
     EXPECT_NE(shown_[1].find(L"(*) Milímetros [mm]"), std::wstring::npos);
+}
+
+// With its defaults the module answers from the session: its script, its drive C: and its
+// transcript.
+TEST_F(DclRuntime, DrivenThroughTheSession) {
+    qvdcl::reset_io();
+    qvhost::set_echo(false);
+    qvhost::set_drive(L'C', root_);
+    fs::path transcript = root_ / "t.jsonl";
+    ASSERT_TRUE(qvhost::open_transcript(transcript));
+    qvhost::use_script({L"<click me>", L"olá", L"<click accept>", L"<click cancel>"});
+    int id = load();
+    sds_hdlg h = nullptr;
+    ASSERT_EQ(dlg_new_dialog(L"main", id, nullptr, &h), RTNORM);
+    dlg_action_tile(h, L"me", record);
+    int status = -1;
+    ASSERT_EQ(dlg_start_dialog(h, &status), RTNORM);
+    qvhost::close_transcript();
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].key, L"me");
+    std::ifstream in(transcript);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    auto has = [&](const std::string& part) {
+        for (const std::string& l : lines) {
+            if (l.find(part) != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(R"({"event":"dialog","file":"C:/Dlg/main.dcl","name":"main","status":"open"})"));
+    EXPECT_TRUE(has(R"({"event":"dialog","file":"C:/Dlg/main.dcl","name":"main","status":1})"));
+    EXPECT_TRUE(has(R"("kind":"click","value":"me")"));
+    EXPECT_TRUE(has("dialog open: expected <tile ...> or <click ...>"));
+    EXPECT_EQ(qvhost::next_input_line(), std::optional<std::wstring>(L"<click cancel>"));
 }
 
 }  // namespace

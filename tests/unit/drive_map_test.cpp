@@ -107,6 +107,11 @@ TEST_F(DriveMapTest, RelativeAndLocalAbsolutePaths) {
     EXPECT_EQ(read(L"dat/QUA.txt"), c_ / "Quintavelo/Dat/qua.txt");
     EXPECT_EQ(read(L"..\\ações\\relatório.txt"), c_ / fs::path(u8"Ações/Relatório.txt"));
     EXPECT_EQ(write(L"Dat/novo.txt"), c_ / "Quintavelo/Dat/novo.txt");
+    EXPECT_FALSE(read(L"../../outside/secret.txt").has_value());  // stays on drive C
+    EXPECT_EQ(read(L"../../../Quintavelo/Dat/qua.txt"), c_ / "Quintavelo/Dat/qua.txt");
+    // outside every drive folder ".." climbs as usual
+    map_.set_current_dir(root_ / "outside");
+    EXPECT_EQ(read(L"../drive_d/x.txt"), root_ / "drive_d/X.txt");
     // a rooted path without a drive is a local absolute path
     std::wstring local = (root_ / "OUTSIDE" / "Secret.TXT").wstring();
     EXPECT_EQ(read(local), root_ / "outside/secret.txt");

@@ -32,6 +32,7 @@ CheckListWindow::CheckListWindow(const QString& documentPath, std::function<void
     // The caption is the program's own, as it has always been spelled.
     setWindowTitle(QStringLiteral("Dravik Softwre"));
     qvtools::makeFixedWindow(this, 9765, 5880, qvtools::TitleBox::CloseOnly, false);
+    setFont(qvtools::formDefaultFont());
 
     lblMsg_ = new QLabel(QStringLiteral("Check_List"), this);
     lblMsg_->setObjectName(QStringLiteral("lbl_msg"));
@@ -67,6 +68,7 @@ void CheckListWindow::load()
     if (!file.open(QIODevice::ReadOnly))
         return;
     qvtools::loadRichOrPlainText(file.readAll(), editor_->document());
+    editor_->moveCursor(QTextCursor::Start);
     lblMsg_->setText(documentPath_);
     lblMsg_->adjustSize();
     changed_ = false;

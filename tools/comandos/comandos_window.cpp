@@ -21,6 +21,7 @@ ComandosWindow::ComandosWindow(const QStringList& rows, QWidget* parent) : QWidg
 {
     setWindowTitle(QString::fromUtf8("Quintavelo : relação de comandos do aplicativo"));
     qvtools::makeFixedWindow(this, 11700, 5925, qvtools::TitleBox::Nothing, false);
+    setFont(qvtools::formDefaultFont());
 
     const QFont fixed = qvtools::fixedsysFont();
     label1_ = new QLabel(QStringLiteral("Comando"), this);

@@ -1,7 +1,16 @@
 #include "atomic_save.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace qvtools {
 
@@ -17,22 +26,42 @@ bool saveFileAtomically(const QString& path, const QByteArray& data, QString* er
         *error = QStringLiteral("arquivo somente para leitura");
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("a pasta não existe");
         return false;
     }
-    if (file.write(data) != data.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        file.commit();  // removes the temporary file; the old file stays
+
+    QTemporaryFile temp(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        *error = temp.errorString();
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    const bool written = temp.write(data) == data.size() && temp.flush();
+#ifdef Q_OS_UNIX
+    const bool synced = written && ::fsync(temp.handle()) == 0;
+#else
+    const bool synced = written;
+#endif
+    // Qt can report a short write (a full disk, a file size limit) as complete, so
+    // the size on disk is what tells.
+    if (!synced || QFileInfo(temp.fileName()).size() != data.size()) {
+        *error = temp.error() != QFileDevice::NoError ? temp.errorString()
+                                                       : QStringLiteral("gravação incompleta (disco cheio?)");
+        return false;  // the temporary file is removed with `temp`
+    }
+    if (info.exists())
+        temp.setPermissions(QFile::permissions(path));
+    temp.close();
+
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                            std::filesystem::path(info.absoluteFilePath().toStdU16String()), ec);
+    if (ec) {
+        *error = QString::fromStdString(ec.message());
         return false;
     }
+    temp.setAutoRemove(false);
     return true;
 }
 

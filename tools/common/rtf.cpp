@@ -99,7 +99,8 @@ public:
                 flushBytes();
                 if (state_.dest == Destination::FontTable && !fontName_.isEmpty())
                     finishFont();
-                if (stack_.isEmpty())
+                // The document's own group ends the text; its state stays for the last paragraph.
+                if (stack_.size() <= 1)
                     break;
                 const GroupState outer = stack_.takeLast();
                 if (outer.dest != state_.dest || !sameChar(outer.chr, state_.chr))
@@ -107,8 +108,6 @@ public:
                 state_ = outer;
                 skip_ = 0;
                 ++pos;
-                if (stack_.isEmpty())
-                    break;  // end of the document's outermost group
             } else if (c == '\\') {
                 pos = controlAt(pos + 1);
             } else if (c == '\r' || c == '\n') {
@@ -218,8 +217,10 @@ private:
         case Destination::Skip:
             return;
         case Destination::FontTable:
-            if (w == "f")
+            if (w == "f") {
                 fontIndex_ = param;
+                fontCharset_ = 0;
+            }
             else if (w == "fcharset")
                 fontCharset_ = param;
             return;
@@ -519,7 +520,7 @@ QString familyOf(const QTextCharFormat& f, const QTextDocument* doc)
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         return families.first();
-    const QString family = f.fontFamily();
+    const QString family = f.stringProperty(QTextFormat::FontFamily);
     if (!family.isEmpty())
         return family;
     return doc->defaultFont().family();

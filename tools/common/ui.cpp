@@ -51,6 +51,17 @@ QFont formFontPixels(const QString& family, int pixelSize, QFont::StyleHint hint
     return f;
 }
 
+QFont formDefaultFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    return f;
+}
+
 QFont fixedsysFont()
 {
     QFont f(QStringLiteral("Fixedsys"));

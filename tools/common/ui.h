@@ -33,6 +33,9 @@ void centreOnScreen(QWidget* w);
 QFont formFont(const QString& family, double pointSize, QFont::StyleHint hint);
 QFont formFontPixels(const QString& family, int pixelSize, QFont::StyleHint hint);
 
+// The forms' default font ("MS Sans Serif" 8.25), or the nearest narrow sans serif.
+QFont formDefaultFont();
+
 // The 8-pixel-wide fixed-pitch system font of the forms ("Fixedsys" 9); where it
 // is missing, a monospace font spaced to the same 8-pixel cell.
 QFont fixedsysFont();

@@ -16,6 +16,7 @@ DicionarioWindow::DicionarioWindow(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dravik Software"));
     qvtools::makeFixedWindow(this, 10710, 4665, qvtools::TitleBox::CloseOnly, false);
+    setFont(qvtools::formDefaultFont());
     const QFont fixed = qvtools::fixedsysFont();
 
     lblTopico_ = new QLabel(this);

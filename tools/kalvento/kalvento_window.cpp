@@ -124,6 +124,7 @@ KalventoWindow::KalventoWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
     qvtools::makeFixedWindow(this, 6465, 4530, qvtools::TitleBox::CloseOnly, false);
+    setFont(qvtools::formDefaultFont());
 
     label1_ = new QLabel(QString::fromUtf8(
         "Clique em 'Verificar arquivo dwg' e selecione um arquivo com esta extensão!"), this);

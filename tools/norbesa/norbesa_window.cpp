@@ -22,6 +22,7 @@ NorbesaWindow::NorbesaWindow(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Dravik Software"));
     // Kept above the CAD window while the user draws.
     qvtools::makeFixedWindow(this, 9630, 7350, qvtools::TitleBox::CloseOnly, true);
+    setFont(qvtools::formDefaultFont());
 
     richTextBox1_ = new QTextEdit(this);
     richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));
@@ -49,6 +50,7 @@ bool NorbesaWindow::load(QString* error)
         return false;
     }
     qvtools::loadRichOrPlainText(file.readAll(), richTextBox1_->document());
+    richTextBox1_->moveCursor(QTextCursor::Start);
     return true;
 }
 

@@ -124,8 +124,7 @@ int main(int argc, char* argv[])
     dimension(p, {riserX - 14, riserTop}, {riserX - 14, riserBottom});
     p.drawLine(QPointF(riserX - 18, riserTop), QPointF(riserX, riserTop));
     p.drawLine(QPointF(riserX - 18, riserBottom), QPointF(riserX - 2, riserBottom));
-    label(p, {396, 80}, QStringLiteral("Espelho"));
-    p.drawLine(QPointF(366, 86), QPointF(riserX - 14, (riserTop + riserBottom) / 2));
+    label(p, {286, 80}, QStringLiteral("Espelho"));
 
     // landing A (box at 80, 104)
     dimension(p, {xA0, 134}, {xA1, 134});
@@ -138,8 +137,8 @@ int main(int argc, char* argv[])
     dimension(p, {t0, ty}, {t1, ty});
     p.drawLine(QPointF(t0, ty - 4), QPointF(t0, yA - 2));
     p.drawLine(QPointF(t1, ty - 4), QPointF(t1, yA - rise - 2));
-    label(p, {230, 142}, QStringLiteral("Piso"));
-    p.drawLine(QPointF(246, 130), QPointF((t0 + t1) / 2, ty));
+    label(p, {234, 100}, QStringLiteral("Piso"));
+    p.drawLine(QPointF(230, 127), QPointF((t0 + t1) / 2, ty));
 
     // beam height (box at 64, 280)
     dimension(p, {xA0 + 76, yA}, {xA0 + 76, 262});

@@ -1,0 +1,66 @@
+// Sheet formats: the border of an ISO A sheet (formatos) or a sheet drawing with its title
+// block (formatos2), scaled to the drawing unit and the plot scale.
+formatos : dialog {
+    label = "Quintavelo - Formatos";
+    : row {
+        : boxed_column {
+            label = "Formato";
+            : list_box {
+                key = "formatos";
+                width = 30;
+                height = 7;
+                list = "A0  (1188 x 840 mm)\nA1  (840 x 594 mm)\nA2  (594 x 420 mm)\nA3  (420 x 297 mm)\nA4  (297 x 210 mm)";
+            }
+        }
+        : column {
+            : boxed_radio_column {
+                key = "radios";
+                label = "Unidade do desenho";
+                : radio_button { key = "10.0"; label = "Milímetros"; }
+                : radio_button { key = "1.00"; label = "Centímetros"; }
+                : radio_button { key = "0.01"; label = "Metros"; }
+            }
+            : edit_box {
+                key = "escala";
+                label = "Escala  1 :";
+                value = "50";
+                edit_width = 8;
+                edit_limit = 12;
+            }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+formatos2 : dialog {
+    label = "Quintavelo - Formatos com carimbo";
+    : row {
+        : boxed_column {
+            label = "Formato";
+            : list_box {
+                key = "formatos";
+                width = 36;
+                height = 12;
+            }
+        }
+        : column {
+            : boxed_radio_column {
+                key = "radios";
+                label = "Unidade do desenho";
+                : radio_button { key = "10.0"; label = "Milímetros"; }
+                : radio_button { key = "1.00"; label = "Centímetros"; }
+                : radio_button { key = "0.01"; label = "Metros"; }
+            }
+            : edit_box {
+                key = "escala";
+                label = "Escala  1 :";
+                value = "50";
+                edit_width = 8;
+                edit_limit = 12;
+            }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}

@@ -1,0 +1,682 @@
+// SVG picture of model space. Every point is mapped to screen coordinates here (Y flipped), so
+// block references of any depth need no SVG transforms and strokes stay one pixel wide.
+#include "io/svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "db/drawing.h"
+#include "db/geometry.h"
+#include "io/aci_colors.h"
+
+namespace qvhost {
+
+using qvdb::Block;
+using qvdb::Drawing;
+using qvdb::Entity;
+using qvdb::Group;
+using qvdb::Handle;
+using qvdb::Point3;
+using qvdb::TableRecord;
+namespace geo = qvdb::geo;
+using geo::Matrix;
+
+namespace {
+
+constexpr double kPi = geo::kPi;
+constexpr int kMaxDepth = 32;
+
+double real_or(const Entity& e, int code, double fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<double>(g->value) ? g->real() : fallback;
+}
+long long int_or(const Entity& e, int code, long long fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<int64_t>(g->value) ? g->integer() : fallback;
+}
+Point3 point_or(const Entity& e, int code, Point3 fallback = {}) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
+}
+std::wstring text_or(const Entity& e, int code, const std::wstring& fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Text as shown: %%d degree, %%c diameter, %%p plus-minus, %%nnn a character code; XML-escaped UTF-8.
+std::string shown_text(const std::wstring& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = char32_t(s[i]);
+        if (c == U'%' && i + 2 < s.size() && s[i + 1] == L'%') {
+            wchar_t k = s[i + 2];
+            i += 2;
+            switch (k) {
+            case L'd': case L'D': c = U'\u00B0'; break;
+            case L'c': case L'C': c = U'\u2300'; break;
+            case L'p': case L'P': c = U'\u00B1'; break;
+            case L'u': case L'U': case L'o': case L'O': case L'k': case L'K': continue;
+            default:
+                if (k >= L'0' && k <= L'9') {
+                    unsigned v = unsigned(k - L'0');
+                    while (i + 1 < s.size() && s[i + 1] >= L'0' && s[i + 1] <= L'9' && v < 100000)
+                        v = v * 10 + unsigned(s[++i] - L'0');
+                    c = char32_t(v);
+                } else {
+                    c = char32_t(k);
+                }
+            }
+        }
+        switch (c) {
+        case U'&': out += "&amp;"; break;
+        case U'<': out += "&lt;"; break;
+        case U'>': out += "&gt;"; break;
+        case U'"': out += "&quot;"; break;
+        default:
+            if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = U' ';
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
+// What an entity inside a block reference takes from the reference.
+struct Inherit {
+    int color = 7;                 // for colour 0 (by block)
+    const std::wstring* layer = nullptr;  // for entities on layer "0"
+};
+
+class Picture {
+public:
+    explicit Picture(const Drawing& d) : d_(d) {}
+
+    std::string run() {
+        Point3 lo, hi;
+        if (!d_.extents(lo, hi)) {
+            lo = Point3{0, 0, 0};
+            hi = Point3{420, 297, 0};
+        }
+        double w = hi.x - lo.x, h = hi.y - lo.y;
+        double size = std::max({w, h, 1e-6});
+        if (w < size * 1e-3) w = size * 1e-3;
+        if (h < size * 1e-3) h = size * 1e-3;
+        double margin = size * 0.05;
+        vx_ = lo.x - margin;
+        vy_ = -(hi.y + margin);
+        vw_ = (hi.x - lo.x) + 2 * margin;
+        vh_ = (hi.y - lo.y) + 2 * margin;
+        if (vw_ < w + 2 * margin) vw_ = w + 2 * margin;
+        if (vh_ < h + 2 * margin) vh_ = h + 2 * margin;
+        double long_side = std::max(vw_, vh_);
+        double px_w = 1200.0 * vw_ / long_side, px_h = 1200.0 * vh_ / long_side;
+        px_ = long_side / 1200.0;
+        decimals_ = std::clamp(int(6 - std::floor(std::log10(long_side))), 0, 10);
+
+        std::string head;
+        head += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        head += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(px_w, 1) + "\" height=\"" +
+                fixed(px_h, 1) + "\" viewBox=\"" + num(vx_) + " " + num(vy_) + " " + num(vw_) + " " + num(vh_) +
+                "\">\n";
+        head += "<rect x=\"" + num(vx_) + "\" y=\"" + num(vy_) + "\" width=\"" + num(vw_) + "\" height=\"" +
+                num(vh_) + "\" fill=\"#ffffff\"/>\n";
+        head += "<g fill=\"none\" stroke-width=\"" + num(px_) +
+                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" font-family=\"sans-serif\">\n";
+        Matrix identity;
+        Inherit top;
+        for (Handle h : d_.main_entities()) {
+            const Entity* e = d_.entity(h);
+            if (e && !e->erased) draw(*e, identity, top, 0, false);
+        }
+        std::string svg = head;
+        if (!defs_.empty()) svg += "<defs>\n" + defs_ + "</defs>\n";
+        svg += body_;
+        svg += "</g>\n</svg>\n";
+        return svg;
+    }
+
+private:
+    const Drawing& d_;
+    std::string body_, defs_;
+    double vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1, px_ = 1;
+    int decimals_ = 3;
+    int clip_id_ = 0;
+
+    // ---- formatting
+    static std::string fixed(double v, int decimals) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.*f", decimals, v);
+        std::string s(b);
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+        if (s == "-0") s = "0";
+        return s;
+    }
+    std::string num(double v) const { return fixed(std::isfinite(v) ? v : 0, decimals_); }
+    std::string xy(const Point3& p) const { return num(p.x) + " " + num(-p.y); }
+    static std::string colour(int aci) {
+        if (aci == 7) return "#000000";
+        char b[8];
+        std::snprintf(b, sizeof b, "#%06x", unsigned(aci_rgb(aci)));
+        return b;
+    }
+
+    // ---- layers and colours
+    // False when the entity's layer is off or frozen. Sets *aci to the colour it is drawn in.
+    bool appearance(const Entity& e, const Inherit& in, int* aci, const std::wstring** layer_out = nullptr) const {
+        static const std::wstring zero = L"0";
+        const Group* lg = e.find(8);
+        const std::wstring* layer = lg && std::holds_alternative<std::wstring>(lg->value) ? &lg->text() : &zero;
+        if (in.layer && qvdb::same_name(*layer, zero)) layer = in.layer;
+        if (layer_out) *layer_out = layer;
+        const TableRecord* rec = d_.record(L"LAYER", *layer);
+        long long layer_color = 7;
+        if (rec) {
+            const Group* f = rec->find(70);
+            if (f && std::holds_alternative<int64_t>(f->value) && (f->integer() & 1)) return false;
+            const Group* c = rec->find(62);
+            if (c && std::holds_alternative<int64_t>(c->value)) layer_color = c->integer();
+            if (layer_color < 0) return false;
+        }
+        long long c = int_or(e, 62, 256);
+        if (c == 256) c = layer_color;
+        else if (c == 0) c = in.color;
+        if (c < 1 || c > 255) c = 7;
+        *aci = int(c);
+        return true;
+    }
+
+    // ---- output helpers
+    void stroke_path(const std::string& d, int aci) {
+        if (d.empty()) return;
+        body_ += "<path d=\"" + d + "\" stroke=\"" + colour(aci) + "\"/>\n";
+    }
+    void fill_path(const std::string& d, int aci, bool evenodd = false) {
+        if (d.empty()) return;
+        body_ += "<path d=\"" + d + "\" fill=\"" + colour(aci) + "\" stroke=\"" + colour(aci) + "\"" +
+                 (evenodd ? " fill-rule=\"evenodd\"" : "") + "/>\n";
+    }
+    std::string poly_d(const std::vector<Point3>& pts, const Matrix& m, bool close) const {
+        if (pts.empty()) return {};
+        std::string d = "M" + xy(m.apply(pts[0]));
+        for (size_t i = 1; i < pts.size(); ++i) d += " L" + xy(m.apply(pts[i]));
+        if (close) d += " Z";
+        return d;
+    }
+
+    // The XY part of m is a similarity (circles stay circles): scale and whether it mirrors.
+    static bool similar(const Matrix& m, double* scale, bool* mirrored) {
+        double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
+        double sx = a * a + c * c, sy = b * b + d * d;
+        if (sx <= 0) return false;
+        if (std::fabs(sx - sy) > 1e-9 * sx || std::fabs(a * b + c * d) > 1e-9 * sx) return false;
+        *scale = std::sqrt(sx);
+        *mirrored = a * d - b * c < 0;
+        return true;
+    }
+    static double area_scale(const Matrix& m) {
+        double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
+        return std::sqrt(std::fabs(a * d - b * c));
+    }
+
+    // Arc in the entity's plane (m maps it to WCS): exact SVG arc when possible, else points.
+    void arc_d(std::string& d, const geo::Arc& arc, const Matrix& m, bool move) const {
+        Point3 s{arc.centre.x + arc.radius * std::cos(arc.start), arc.centre.y + arc.radius * std::sin(arc.start),
+                 arc.centre.z};
+        if (move) d += (d.empty() ? "M" : " M") + xy(m.apply(s));
+        double scale;
+        bool mirrored;
+        if (similar(m, &scale, &mirrored) && std::fabs(arc.sweep) < 2 * kPi - 1e-9) {
+            double t = arc.start + arc.sweep;
+            Point3 e{arc.centre.x + arc.radius * std::cos(t), arc.centre.y + arc.radius * std::sin(t), arc.centre.z};
+            std::string r = num(arc.radius * scale);
+            int large = std::fabs(arc.sweep) > kPi ? 1 : 0;
+            int flag = ((arc.sweep > 0) != mirrored) ? 0 : 1;
+            d += " A" + r + " " + r + " 0 " + std::to_string(large) + " " + std::to_string(flag) + " " + xy(m.apply(e));
+            return;
+        }
+        std::vector<Point3> pts;
+        geo::arc_points(arc, pts, false);
+        for (const Point3& p : pts) d += " L" + xy(m.apply(p));
+    }
+
+    // ---- entities
+    void draw(const Entity& e, const Matrix& m, const Inherit& in, int depth, bool in_block) {
+        int aci = 7;
+        const std::wstring* layer = nullptr;
+        if (!appearance(e, in, &aci, &layer)) return;
+        const std::wstring& t = e.type;
+        Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
+        if (t == L"LINE") {
+            stroke_path("M" + xy(m.apply(point_or(e, 10))) + " L" + xy(m.apply(point_or(e, 11))), aci);
+        } else if (t == L"POINT") {
+            Point3 p = m.apply(point_or(e, 10));
+            double k = 3 * px_;
+            stroke_path("M" + num(p.x - k) + " " + num(-p.y) + " L" + num(p.x + k) + " " + num(-p.y) + " M" + num(p.x) +
+                            " " + num(-p.y - k) + " L" + num(p.x) + " " + num(-p.y + k),
+                        aci);
+        } else if (t == L"CIRCLE" || t == L"ARC") {
+            geo::Arc a;
+            a.centre = point_or(e, 10);
+            a.radius = real_or(e, 40, 0);
+            if (t == L"CIRCLE") {
+                double scale;
+                bool mirrored;
+                if (similar(ocs, &scale, &mirrored)) {
+                    Point3 c = ocs.apply(a.centre);
+                    body_ += "<circle cx=\"" + num(c.x) + "\" cy=\"" + num(-c.y) + "\" r=\"" + num(a.radius * scale) +
+                             "\" stroke=\"" + colour(aci) + "\"/>\n";
+                    return;
+                }
+                a.start = 0;
+                a.sweep = 2 * kPi;
+            } else {
+                a.start = real_or(e, 50, 0);
+                double end = real_or(e, 51, 0);
+                a.sweep = std::fmod(end - a.start, 2 * kPi);
+                if (a.sweep <= 1e-12) a.sweep += 2 * kPi;
+            }
+            std::string d;
+            arc_d(d, a, ocs, true);
+            stroke_path(d, aci);
+        } else if (t == L"LWPOLYLINE") {
+            polyline(geo::lwpolyline(e), ocs, aci);
+        } else if (t == L"POLYLINE") {
+            long long flags = int_or(e, 70, 0);
+            if (flags & 64) polyface(e, m, aci);
+            else if (flags & 16) mesh(e, m, aci, flags);
+            else {
+                geo::Poly p = geo::polyline(d_, e);
+                polyline(p, p.planar ? ocs : m, aci);
+            }
+        } else if (t == L"TEXT" || t == L"ATTRIB" || (t == L"ATTDEF" && !in_block)) {
+            if (t != L"TEXT" && (int_or(e, 70, 0) & 1)) return;  // invisible attribute
+            text(e, ocs, aci);
+        } else if (t == L"MTEXT") {
+            mtext(e, m, aci);
+        } else if (t == L"SOLID" || t == L"TRACE") {
+            Point3 p12 = point_or(e, 12);
+            std::vector<Point3> q{point_or(e, 10), point_or(e, 11), point_or(e, 13, p12), p12};
+            fill_path(poly_d(q, ocs, true), aci);
+        } else if (t == L"3DFACE") {
+            Point3 p12 = point_or(e, 12);
+            Point3 q[4] = {point_or(e, 10), point_or(e, 11), p12, point_or(e, 13, p12)};
+            long long hidden = int_or(e, 70, 0);
+            std::string d;
+            for (int i = 0; i < 4; ++i) {
+                if (hidden & (1 << i)) continue;
+                d += (d.empty() ? "M" : " M") + xy(m.apply(q[i])) + " L" + xy(m.apply(q[(i + 1) % 4]));
+            }
+            stroke_path(d, aci);
+        } else if (t == L"INSERT") {
+            insert(e, m, in, aci, *layer, depth);
+        } else if (t == L"HATCH") {
+            hatch(e, m, aci);
+        } else if (t == L"ELLIPSE") {
+            Point3 c = point_or(e, 10), major = point_or(e, 11, Point3{1, 0, 0});
+            Point3 minor = geo::mul(geo::cross(geo::unit(geo::entity_normal(e)), major), real_or(e, 40, 1));
+            double p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * kPi);
+            double sweep = std::fmod(p1 - p0, 2 * kPi);
+            if (sweep <= 1e-12) sweep += 2 * kPi;
+            int steps = std::max(8, int(std::ceil(sweep / (kPi / 36))));
+            std::vector<Point3> pts;
+            for (int i = 0; i <= steps; ++i) {
+                double a = p0 + sweep * i / steps;
+                pts.push_back(geo::add(c, geo::add(geo::mul(major, std::cos(a)), geo::mul(minor, std::sin(a)))));
+            }
+            stroke_path(poly_d(pts, m, false), aci);
+        } else if (t == L"SPLINE") {
+            std::vector<double> knots, weights;
+            std::vector<Point3> ctrl, fit;
+            for (const Group& g : e.groups) {
+                if (g.code == 40) knots.push_back(g.real());
+                else if (g.code == 41) weights.push_back(g.real());
+                else if (g.code == 10) ctrl.push_back(g.point());
+                else if (g.code == 11) fit.push_back(g.point());
+            }
+            std::vector<Point3> pts = ctrl.empty() ? fit : geo::spline_points(int(int_or(e, 71, 3)), knots, ctrl, weights);
+            stroke_path(poly_d(pts, m, false), aci);
+        } else if (t == L"XLINE" || t == L"RAY") {
+            Point3 b = point_or(e, 10), dir = geo::unit(point_or(e, 11, Point3{1, 0, 0}));
+            double far = 4 * (vw_ + vh_) / std::max(area_scale(m), 1e-12) + geo::length(b);
+            Point3 from = t == L"RAY" ? b : geo::sub(b, geo::mul(dir, far));
+            stroke_path("M" + xy(m.apply(from)) + " L" + xy(m.apply(geo::add(b, geo::mul(dir, far)))), aci);
+        } else if (t == L"LEADER") {
+            leader(e, m, aci);
+        } else if (t == L"DIMENSION") {
+            const Group* name = e.find(2);
+            const Block* b = name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
+            if (b && depth < kMaxDepth) {
+                Inherit inner{aci, layer};
+                Matrix at = m * Matrix::translate(point_or(e, 12));
+                for (Handle h : b->entities) {
+                    const Entity* x = d_.entity(h);
+                    if (x && !x->erased && !d_.parent(h)) draw(*x, at, inner, depth + 1, true);
+                }
+            } else {
+                std::vector<Point3> pts;
+                for (int c : {13, 14})
+                    if (const Group* g = e.find(c)) pts.push_back(g->point());
+                stroke_path(poly_d(pts, m, false), aci);
+            }
+        }
+    }
+
+    void polyline(const geo::Poly& p, const Matrix& m, int aci) {
+        size_t n = p.v.size();
+        if (n == 0) return;
+        bool wide = false, constant = true;
+        for (const auto& v : p.v) {
+            if (v.start_width > 0 || v.end_width > 0) wide = true;
+            if (v.start_width != p.v[0].start_width || v.end_width != p.v[0].start_width) constant = false;
+        }
+        size_t segs = p.closed ? n : n - 1;
+        if (!wide || (constant && p.v[0].start_width > 0)) {
+            std::string d = "M" + xy(m.apply(p.v[0].p));
+            for (size_t i = 0; i < segs; ++i) {
+                const auto& a = p.v[i];
+                const auto& b = p.v[(i + 1) % n];
+                if (a.bulge != 0) {
+                    geo::Arc arc = geo::bulge_arc(a.p, b.p, a.bulge);
+                    if (arc.radius > 0) {
+                        arc_d(d, arc, m, false);
+                        continue;
+                    }
+                }
+                if (p.closed && i + 1 == segs) d += " Z";
+                else d += " L" + xy(m.apply(b.p));
+            }
+            if (n == 1) d += " L" + xy(m.apply(p.v[0].p));
+            if (!wide) {
+                stroke_path(d, aci);
+            } else {
+                body_ += "<path d=\"" + d + "\" stroke=\"" + colour(aci) + "\" stroke-width=\"" +
+                         num(p.v[0].start_width * area_scale(m)) +
+                         "\" stroke-linejoin=\"miter\" stroke-linecap=\"butt\"/>\n";
+            }
+            return;
+        }
+        // variable widths: each segment is a filled outline
+        for (size_t i = 0; i < segs; ++i) {
+            const auto& a = p.v[i];
+            const auto& b = p.v[(i + 1) % n];
+            std::vector<Point3> outer, inner;
+            if (a.bulge != 0) {
+                geo::Arc arc = geo::bulge_arc(a.p, b.p, a.bulge);
+                std::vector<Point3> mid;
+                geo::arc_points(arc, mid, true, kPi / 72);
+                for (size_t k = 0; k < mid.size(); ++k) {
+                    double f = mid.size() > 1 ? double(k) / double(mid.size() - 1) : 0;
+                    double w = (a.start_width + (a.end_width - a.start_width) * f) / 2;
+                    Point3 radial = geo::unit(geo::sub(mid[k], arc.centre));
+                    outer.push_back(geo::add(mid[k], geo::mul(radial, w)));
+                    inner.push_back(geo::sub(mid[k], geo::mul(radial, w)));
+                }
+            } else {
+                Point3 u = geo::unit(geo::sub(b.p, a.p));
+                Point3 nrm{-u.y, u.x, 0};
+                outer = {geo::add(a.p, geo::mul(nrm, a.start_width / 2)), geo::add(b.p, geo::mul(nrm, a.end_width / 2))};
+                inner = {geo::sub(a.p, geo::mul(nrm, a.start_width / 2)), geo::sub(b.p, geo::mul(nrm, a.end_width / 2))};
+            }
+            std::vector<Point3> ring = outer;
+            ring.insert(ring.end(), inner.rbegin(), inner.rend());
+            fill_path(poly_d(ring, m, true), aci);
+        }
+    }
+
+    void polyface(const Entity& e, const Matrix& m, int aci) {
+        std::vector<Point3> v;
+        std::vector<std::array<int, 4>> faces;
+        geo::polyface(d_, e, v, faces);
+        std::string d;
+        for (const auto& f : faces) {
+            int count = 0;
+            while (count < 4 && f[count] != 0) ++count;
+            for (int i = 0; i < count; ++i) {
+                int a = f[i], b = f[(i + 1) % count];
+                if (a <= 0) continue;  // negative: the edge starting here is hidden
+                size_t ia = size_t(std::abs(a)) - 1, ib = size_t(std::abs(b)) - 1;
+                if (ia >= v.size() || ib >= v.size()) continue;
+                d += (d.empty() ? "M" : " M") + xy(m.apply(v[ia])) + " L" + xy(m.apply(v[ib]));
+            }
+        }
+        stroke_path(d, aci);
+    }
+
+    void mesh(const Entity& e, const Matrix& m, int aci, long long flags) {
+        int rows = 0, cols = 0;
+        std::vector<Point3> v;
+        geo::polygon_mesh(d_, e, rows, cols, v);
+        if (rows < 1 || cols < 1 || v.size() < size_t(rows) * size_t(cols)) return;
+        std::string d;
+        auto at = [&](int r, int c) { return xy(m.apply(v[size_t(r) * size_t(cols) + size_t(c)])); };
+        for (int r = 0; r < rows; ++r) {
+            d += (d.empty() ? "M" : " M") + at(r, 0);
+            for (int c = 1; c < cols; ++c) d += " L" + at(r, c);
+            if (flags & 32) d += " L" + at(r, 0);
+        }
+        for (int c = 0; c < cols; ++c) {
+            d += " M" + at(0, c);
+            for (int r = 1; r < rows; ++r) d += " L" + at(r, c);
+            if (flags & 1) d += " L" + at(0, c);
+        }
+        stroke_path(d, aci);
+    }
+
+    // Text element: local text frame (x along the baseline, y down in SVG terms) mapped to the screen.
+    void text_element(const std::string& content, const Point3& at, const Point3& dir, const Point3& up, double h,
+                      const char* anchor, double y, int aci, double length = 0) {
+        if (content.empty()) return;
+        std::string m = num(dir.x) + " " + num(-dir.y) + " " + num(-up.x) + " " + num(up.y) + " " + num(at.x) + " " +
+                        num(-at.y);
+        body_ += "<text transform=\"matrix(" + m + ")\" y=\"" + fixed(y, 6) + "\" font-size=\"" + fixed(h, 6) +
+                 "\" text-anchor=\"" + anchor + "\" fill=\"" + colour(aci) + "\" stroke=\"none\"";
+        if (length > 0) body_ += " textLength=\"" + fixed(length, 6) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+        body_ += ">" + content + "</text>\n";
+    }
+
+    void text(const Entity& e, const Matrix& ocs, int aci) {
+        double h = real_or(e, 40, 1);
+        double wf = real_or(e, 41, 1);
+        double rot = real_or(e, 50, 0), obl = real_or(e, 51, 0);
+        int h72 = int(int_or(e, 72, 0));
+        int v73 = int(int_or(e, e.type == L"TEXT" ? 73 : 74, 0));
+        Point3 p10 = point_or(e, 10), p11 = point_or(e, 11, p10), ref = p10;
+        const char* anchor = "start";
+        double y = 0, length = 0;
+        if ((h72 == 3 || h72 == 5) && (p11.x != p10.x || p11.y != p10.y)) {
+            rot = std::atan2(p11.y - p10.y, p11.x - p10.x);
+            length = std::hypot(p11.x - p10.x, p11.y - p10.y);
+            wf = 1;
+        } else if (h72 != 0 || v73 != 0) {
+            ref = p11;
+            if (h72 == 1 || h72 == 4) anchor = "middle";
+            else if (h72 == 2) anchor = "end";
+            if (h72 == 4 || v73 == 2) y = h / 2;
+            else if (v73 == 3) y = h;
+            else if (v73 == 1) y = -0.3 * h;
+        }
+        Point3 dir = ocs.apply_vector(Point3{std::cos(rot) * wf, std::sin(rot) * wf, 0});
+        Point3 up = ocs.apply_vector(Point3{-std::sin(rot) + std::cos(rot) * std::tan(obl),
+                                            std::cos(rot) + std::sin(rot) * std::tan(obl), 0});
+        text_element(shown_text(text_or(e, 1, L"")), ocs.apply(ref), dir, up, h, anchor, y, aci, length / wf);
+    }
+
+    void mtext(const Entity& e, const Matrix& m, int aci) {
+        double h = real_or(e, 40, 2.5);
+        std::vector<std::wstring> lines = geo::mtext_lines(text_or(e, 1, L""));
+        Matrix ocs = geo::ocs_matrix(geo::entity_normal(e));
+        Point3 ax = ocs.apply_vector(Point3{1, 0, 0}), ay = ocs.apply_vector(Point3{0, 1, 0});
+        Point3 dirw;
+        if (const Group* d = e.find(11); d && std::holds_alternative<Point3>(d->value) && geo::length(d->point()) > 0) {
+            dirw = geo::unit(d->point());
+        } else {
+            double r = real_or(e, 50, 0);
+            dirw = geo::add(geo::mul(ax, std::cos(r)), geo::mul(ay, std::sin(r)));
+        }
+        Point3 upw = geo::unit(geo::cross(geo::entity_normal(e), dirw));
+        Point3 dir = m.apply_vector(dirw), up = m.apply_vector(upw);
+        int attach = int(int_or(e, 71, 1));
+        int col = (attach - 1) % 3, row = (attach - 1) / 3;
+        const char* anchor = col == 0 ? "start" : col == 1 ? "middle" : "end";
+        double step = h * 1.667 * real_or(e, 44, 1);
+        double total = h + step * double(lines.size() - 1);
+        double top = row == 0 ? 0 : row == 1 ? -total / 2 : -total;  // SVG-down offset of the first line's top
+        Point3 at = m.apply(point_or(e, 10));
+        for (size_t i = 0; i < lines.size(); ++i)
+            text_element(shown_text(lines[i]), at, dir, up, h, anchor, top + h + step * double(i), aci);
+    }
+
+    void insert(const Entity& e, const Matrix& m, const Inherit& in, int aci, const std::wstring& layer, int depth) {
+        const Group* name = e.find(2);
+        const Block* b = name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
+        if (b && depth < kMaxDepth) {
+            Inherit inner{aci, &layer};
+            int cols = int(std::clamp<long long>(int_or(e, 70, 1), 1, 1000));
+            int rows = int(std::clamp<long long>(int_or(e, 71, 1), 1, 1000));
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c) {
+                    Matrix at = m * geo::insert_matrix(e, b->base, c, r);
+                    for (Handle h : b->entities) {
+                        const Entity* x = d_.entity(h);
+                        if (x && !x->erased && !d_.parent(h)) draw(*x, at, inner, depth + 1, true);
+                    }
+                }
+            }
+        }
+        for (Handle h : d_.children(e.handle)) {
+            const Entity* a = d_.entity(h);
+            if (a && !a->erased && a->type == L"ATTRIB") draw(*a, m, in, depth + 1, false);
+        }
+    }
+
+    void leader(const Entity& e, const Matrix& m, int aci) {
+        std::vector<Point3> pts;
+        for (const Group& g : e.groups)
+            if (g.code == 10) pts.push_back(g.point());
+        stroke_path(poly_d(pts, m, false), aci);
+        if (pts.size() < 2 || int_or(e, 71, 1) == 0) return;
+        auto var = d_.var(L"DIMASZ");
+        auto sc = d_.var(L"DIMSCALE");
+        double size = (var && std::holds_alternative<double>(var->value) ? std::get<double>(var->value) : 2.5) *
+                      (sc && std::holds_alternative<double>(sc->value) && std::get<double>(sc->value) > 0
+                           ? std::get<double>(sc->value)
+                           : 1.0);
+        Point3 u = geo::unit(geo::sub(pts[1], pts[0]));
+        Point3 n{-u.y, u.x, 0};
+        Point3 base = geo::add(pts[0], geo::mul(u, size));
+        std::vector<Point3> tri{pts[0], geo::add(base, geo::mul(n, size / 6)), geo::sub(base, geo::mul(n, size / 6))};
+        fill_path(poly_d(tri, m, true), aci);
+    }
+
+    void hatch(const Entity& e, const Matrix& m, int aci) {
+        geo::Hatch h;
+        if (!geo::parse_hatch(e.groups, h, nullptr)) return;
+        Matrix ocs = m * geo::ocs_matrix(h.normal);
+        std::vector<std::vector<Point3>> loops = geo::hatch_loops(h);
+        std::string d;
+        geo::Box box;
+        for (const auto& loop : loops) {
+            if (!d.empty()) d += " ";
+            d += poly_d(loop, ocs, true);
+            for (const Point3& p : loop) box.add(p);
+        }
+        if (d.empty()) return;
+        if (h.solid) {
+            fill_path(d, aci, true);
+            return;
+        }
+        // pattern lines, clipped to the boundary
+        std::string lines;
+        size_t count = 0;
+        const size_t kMaxLines = 4000;
+        for (const geo::PatternLine& l : h.lines) {
+            double a = l.angle * kPi / 180;
+            Point3 u{std::cos(a), std::sin(a), 0}, n{-u.y, u.x, 0};
+            if (!(std::fabs(geo::dot(l.offset, n)) > 1e-12 * (1 + geo::length(l.offset)))) continue;
+            // line k runs through base + k * offset
+            double per = geo::dot(l.offset, n);
+            double s0 = 1e300, s1 = -1e300, t0 = 1e300, t1 = -1e300;
+            for (int i = 0; i < 4; ++i) {
+                Point3 c{(i & 1) ? box.hi.x : box.lo.x, (i & 2) ? box.hi.y : box.lo.y, 0};
+                Point3 rel = geo::sub(c, l.base);
+                s0 = std::min(s0, geo::dot(rel, n) / per);
+                s1 = std::max(s1, geo::dot(rel, n) / per);
+                t0 = std::min(t0, geo::dot(rel, u));
+                t1 = std::max(t1, geo::dot(rel, u));
+            }
+            if (!(s1 - s0 + double(count) < double(kMaxLines))) {
+                count = kMaxLines + 1;
+                break;
+            }
+            long long k0 = (long long)std::floor(s0) - 1, k1 = (long long)std::ceil(s1) + 1;
+            if (double(k1 - k0) + double(count) > double(kMaxLines)) {
+                count = kMaxLines + 1;
+                break;
+            }
+            for (long long k = k0; k <= k1; ++k) {
+                Point3 q = geo::add(l.base, geo::mul(l.offset, double(k)));
+                double along = geo::dot(geo::sub(q, l.base), u);
+                Point3 from = geo::add(q, geo::mul(u, t0 - 1 - along));
+                Point3 to = geo::add(q, geo::mul(u, t1 + 1 - along));
+                from.z = to.z = h.elevation.z;
+                lines += " M" + xy(ocs.apply(from)) + " L" + xy(ocs.apply(to));
+                ++count;
+            }
+        }
+        if (lines.empty() || count > kMaxLines) {
+            stroke_path(d, aci);  // too dense or no pattern: the outline
+            return;
+        }
+        std::string id = "hatch" + std::to_string(++clip_id_);
+        defs_ += "<clipPath id=\"" + id + "\"><path d=\"" + d + "\" clip-rule=\"evenodd\"/></clipPath>\n";
+        body_ += "<path clip-path=\"url(#" + id + ")\" d=\"" + lines.substr(1) + "\" stroke=\"" + colour(aci) + "\"/>\n";
+    }
+};
+
+}  // namespace
+
+std::string svg_text(const Drawing& drawing) { return Picture(drawing).run(); }
+
+bool write_svg(const Drawing& drawing, const std::filesystem::path& file, std::string* error) {
+    std::string svg = svg_text(drawing);
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(tmp, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qvhost

@@ -1,0 +1,78 @@
+#include "frame/text_file.h"
+
+#include <cstdio>
+
+#include "qv/cp1252.h"
+#include "sds/sds.h"
+
+namespace {
+
+struct FileCloser {
+    FILE* f = nullptr;
+    ~FileCloser() { if (f) std::fclose(f); }
+};
+
+bool write_all(FILE* f, const std::vector<std::wstring>& lines) {
+    for (const std::wstring& line : lines) {
+        std::string bytes = qv_cp1252_encode(line);
+        bytes += "\r\n";
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+    }
+    return std::fflush(f) == 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::wstring>> read_text_lines(const wchar_t* windows_path) {
+    FileCloser file{_wfopen(windows_path, L"rb")};
+    if (!file.f) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file.f)) > 0) bytes.append(buf, n);
+    std::vector<std::wstring> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(qv_cp1252_decode(line));
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(qv_cp1252_decode(line));
+    return lines;
+}
+
+bool write_text_file(const wchar_t* windows_path, const std::vector<std::wstring>& lines) {
+    std::wstring temporary = std::wstring(windows_path) + L".tmp";
+    {
+        FileCloser file{_wfopen(temporary.c_str(), L"wb")};
+        if (!file.f) return false;
+        if (!write_all(file.f, lines)) {
+            std::fclose(file.f);
+            file.f = nullptr;
+            _wremove(temporary.c_str());
+            return false;
+        }
+        bool closed = std::fclose(file.f) == 0;
+        file.f = nullptr;
+        if (!closed) {
+            _wremove(temporary.c_str());
+            return false;
+        }
+    }
+    if (_wrename(temporary.c_str(), windows_path) != 0) {
+        _wremove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool append_text_lines(const wchar_t* windows_path, const std::vector<std::wstring>& lines) {
+    FileCloser file{_wfopen(windows_path, L"ab")};
+    if (!file.f) return false;
+    return write_all(file.f, lines);
+}
