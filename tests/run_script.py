@@ -64,7 +64,9 @@ def main():
             elif line.startswith("#expect "):
                 expects.append((n, json.loads(line[len("#expect "):])))
             elif line.startswith("#option "):
-                options += shlex.split(line[len("#option "):])
+                # {src} stands for the source tree's tests folder
+                here = os.path.dirname(os.path.abspath(__file__))
+                options += [o.replace("{src}", here) for o in shlex.split(line[len("#option "):])]
             elif line.strip() == "#audit":
                 audit = True
             elif line.startswith("#exit "):

@@ -159,9 +159,10 @@ void transform_text(std::vector<Group>& g, const Matrix& m, bool mirror_text) {
     Point3 d = f.vec(Point3{std::cos(rot), std::sin(rot), 0});
     double scale = f.scale;
     Point3 p10 = f.point(find_in(g, 10) ? find_in(g, 10)->point() : Point3{});
-    bool has11 = find_in(g, 11) != nullptr;
-    Point3 p11 = has11 ? f.point(find_in(g, 11)->point()) : p10;
     int64_t h = int_in(g, 72, 0), v = int_in(g, 73, 0), gen = int_in(g, 71, 0);
+    // a left / baseline text is placed by its first point alone: 11 means nothing there
+    bool has11 = find_in(g, 11) != nullptr && (h != 0 || v != 0);
+    Point3 p11 = has11 ? f.point(find_in(g, 11)->point()) : p10;
     double new_rot = std::atan2(d.y, d.x);
     if (f.mirrored()) {
         if (mirror_text) {
@@ -175,15 +176,15 @@ void transform_text(std::vector<Group>& g, const Matrix& m, bool mirror_text) {
                 if (h == 3 || h == 5) std::swap(p10, p11);  // aligned / fit: the two ends swap
                 else if (h == 0) h = 2;
                 else if (h == 2) h = 0;
-            } else {
-                if (v == 1) v = 3;
-                else if (v == 3 || v == 0) v = (v == 3 ? 1 : 3);
+            } else if (v == 3) {
+                v = 1;
+            } else if (v == 0 || v == 1) {
+                v = 3;  // the text hangs from the mirrored baseline
             }
-            if ((h != int_in(g, 72, 0) || v != int_in(g, 73, 0)) && !has11) p11 = p10;
         }
     }
     set_point(g, 10, p10);
-    if (has11 || h != int_in(g, 72, 0) || v != int_in(g, 73, 0)) set_point(g, 11, p11);
+    if (find_in(g, 11) || h != int_in(g, 72, 0) || v != int_in(g, 73, 0)) set_point(g, 11, p11);
     if (find_in(g, 72) || h != 0) set_int(g, 72, h);
     if (find_in(g, 73) || v != 0) set_int(g, 73, v);
     if (find_in(g, 71) || gen != 0) set_int(g, 71, gen);
@@ -1145,7 +1146,10 @@ bool remove_span(Drawing& d, Handle h, double t1, double t2, std::vector<Handle>
         if (t1 > t2) std::swap(t1, t2);
         t1 = std::clamp(t1, 0.0, L);
         t2 = std::clamp(t2, 0.0, L);
-        if (t2 - t1 <= tol) return remaining ? (remaining->push_back(h), true) : true;  // nothing to remove
+        if (t2 - t1 <= tol) {  // nothing to remove
+            if (remaining) remaining->push_back(h);
+            return true;
+        }
         if (t1 > tol) ranges.emplace_back(0, t1);
         if (t2 < L - tol) ranges.emplace_back(t2, L);
     } else {

@@ -1,0 +1,45 @@
+// Janelas em planta (canto e central).
+jcanto : dialog {
+    label = "Quintavelo - Janelas em planta";
+    : boxed_column {
+        label = "Esquema";
+        : image { key = "i1"; width = 37.5; height = 6.5; fixed_width = true; fixed_height = true; color = 0; }
+    }
+    : row {
+        : boxed_column {
+            label = "Medidas (centímetros)";
+            : edit_box { key = "Luz"; label = "Luz:"; edit_width = 7; edit_limit = 5; }
+            : edit_box { key = "Alt"; label = "Altura:"; edit_width = 7; edit_limit = 5; }
+            : edit_box { key = "Bon"; label = "Boneca:"; edit_width = 7; edit_limit = 5; }
+            : edit_box { key = "Pei"; label = "Peitoril:"; edit_width = 7; edit_limit = 5; }
+        }
+        : column {
+            : boxed_column {
+                label = "Legenda";
+                : toggle { key = "dimensoes"; label = "Escrever dimensões"; }
+                : toggle { key = "ind"; label = "Incluir o peitoril"; }
+                : toggle { key = "jalta"; label = "Janela alta (tracejada)"; }
+                : popup_list { key = "est"; label = "Estilo:"; width = 24; }
+            }
+            : boxed_radio_row {
+                label = "Desenho em";
+                : radio_button { key = "mm"; label = "mm"; }
+                : radio_button { key = "cm"; label = "cm"; }
+                : radio_button { key = "me"; label = "me"; }
+            }
+        }
+    }
+    : boxed_column {
+        label = "Especificação";
+        : list_box {
+            key = "lst_espec";
+            height = 7;
+            list = "Aluminio natural\nAlumínio anodizado\nChapa dobrada\nMadeira\nPVC\nOutro";
+        }
+        : edit_box { key = "txt_espec"; edit_width = 40; edit_limit = 39; }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Outros diálogos deste arquivo seguem abaixo.
