@@ -291,6 +291,8 @@ struct FilterNode {
     enum Kind { Leaf, And, Or, Not, Xor } kind = Leaf;
     std::wstring op = L"=";     // relational operator for a leaf
     const sds_resbuf* rb = nullptr;
+    std::wstring pattern;       // a text leaf's pattern, upper case (names compare ignoring case)
+    bool literal = false;       // the pattern holds no wildcard
     std::vector<FilterNode> children;
 };
 
@@ -335,6 +337,10 @@ bool parse_filter(const sds_resbuf*& rb, FilterNode& group, const std::wstring& 
         }
         FilterNode leaf;
         leaf.rb = rb;
+        if (rb_value(rb->restype) == RbValue::String && rb->resval.rstring) {
+            leaf.pattern = upper(rb->resval.rstring);
+            leaf.literal = leaf.pattern.find_first_of(L"#@.*?~[]`,") == std::wstring::npos;
+        }
         if (!pending_op.empty()) leaf.op = pending_op;
         pending_op.clear();
         group.children.push_back(leaf);
@@ -374,21 +380,21 @@ bool leaf_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const FilterN
     }
     // The value the entity has for the code (with the defaults a CAD host assumes).
     if (code == 0 || code == 8 || code == 6 || code == 2 || code == 7 || code == 1 || code == 3) {
-        std::wstring have;
-        if (code == 0) have = e.type;
-        else if (const qvdb::Group* g = e.find(code)) have = g->text();
-        else if (code == 6) have = L"BYLAYER";
-        else if (code == 8) have = L"0";
-        else return n.op == L"*" ? true : false;
-        std::wstring want = rb->resval.rstring ? rb->resval.rstring : L"";
-        bool m = wcmatch(upper(have), upper(want));
+        static const std::wstring kByLayer = L"BYLAYER", kLayerZero = L"0";
+        const std::wstring* have = nullptr;
+        if (code == 0) have = &e.type;
+        else if (const qvdb::Group* g = e.find(code)) have = &g->text();
+        else if (code == 6) have = &kByLayer;
+        else if (code == 8) have = &kLayerZero;
+        else return n.op == L"*";
+        bool m = n.literal ? same_text_nocase(*have, n.pattern) : wcmatch(upper(*have), n.pattern);
         if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
         return n.op == L"*" ? true : m;
     }
     if (qvdb::value_kind(code) == qvdb::ValueKind::Text) {
         const qvdb::Group* g = e.find(code);
         if (!g) return false;
-        bool m = wcmatch(upper(g->text()), upper(rb->resval.rstring ? rb->resval.rstring : L""));
+        bool m = n.literal ? same_text_nocase(g->text(), n.pattern) : wcmatch(upper(g->text()), n.pattern);
         if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
         return m;
     }

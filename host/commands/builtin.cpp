@@ -456,6 +456,8 @@ void register_builtin_commands() {
     register_host_command(L"LINE", cmd_line);
     register_host_command(L"CIRCLE", cmd_circle);
     register_host_command(L"POINT", cmd_point);
+    register_edit_commands();
+    register_block_commands();
 }
 
 }  // namespace qvhost

@@ -85,4 +85,8 @@ std::wstring open_command_prompt();
 
 // Registers the built-in host commands (called once by the host at start).
 void register_builtin_commands();
+// INSERT, MINSERT and BLOCK (commands/blocks.cpp); called by register_builtin_commands.
+void register_block_commands();
+// The editing and drawing commands (MOVE ... TRIM, PLINE, -HATCH, -BOUNDARY, ...).
+void register_edit_commands();
 }  // namespace qvhost

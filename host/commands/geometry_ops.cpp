@@ -25,7 +25,7 @@ double wrap_angle(double a) {
     a = std::fmod(a, kTwoPi);
     if (a < 0) a += kTwoPi;
     if (a >= kTwoPi) a -= kTwoPi;
-    return a;
+    return a == 0 ? 0.0 : a;  // never -0
 }
 
 // Values a hair away from 0 or +-1 come from cos/sin of right angles: snapped so that a quarter
@@ -542,14 +542,9 @@ bool transform_entity(Drawing& d, Handle h, const Matrix& m, bool mirror_text, s
         return false;
     }
     Entity head = *e;  // vertices are placed through the head's plane as it was
-    if (!put_groups(d, h, head.type, transformed_groups(head, nullptr, m, mirror_text), error)) return false;
-    for (Handle c : std::vector<Handle>(d.children(h))) {
-        const Entity* child = d.entity(c);
-        if (!child || child->type == L"SEQEND") continue;
-        if (!put_groups(d, c, child->type, transformed_groups(*child, &head, m, mirror_text), error)) return false;
-    }
     if (head.type == L"DIMENSION") {
-        // the picture block is in world coordinates: it moves with the dimension
+        // The picture block is in world coordinates and moves with the dimension. It is moved
+        // first: a picture the database drew itself is drawn again when the dimension changes.
         const Group* name = head.find(2);
         const qvdb::Block* b = name ? d.block(name->text()) : nullptr;
         if (b && anonymous_dimension_block(b->name)) {
@@ -565,6 +560,12 @@ bool transform_entity(Drawing& d, Handle h, const Matrix& m, bool mirror_text, s
                            nullptr);
             }
         }
+    }
+    if (!put_groups(d, h, head.type, transformed_groups(head, nullptr, m, mirror_text), error)) return false;
+    for (Handle c : std::vector<Handle>(d.children(h))) {
+        const Entity* child = d.entity(c);
+        if (!child || child->type == L"SEQEND") continue;
+        if (!put_groups(d, c, child->type, transformed_groups(*child, &head, m, mirror_text), error)) return false;
     }
     return true;
 }
@@ -1008,7 +1009,7 @@ struct PolyOut {
     std::vector<double> w0, w1, bulge;
 };
 
-PolyOut poly_out(const std::vector<CurvePiece>& pieces, const Point3& normal, bool planar) {
+PolyOut poly_out(const std::vector<CurvePiece>& pieces, const Point3& normal, bool planar, bool closed) {
     PolyOut o;
     Matrix inv = planar ? transpose_linear(qvdb::geo::ocs_matrix(normal)) : Matrix{};
     double sign = planar && normal.z < 0 ? -1 : 1;
@@ -1018,7 +1019,7 @@ PolyOut poly_out(const std::vector<CurvePiece>& pieces, const Point3& normal, bo
         o.w1.push_back(p.w1);
         o.bulge.push_back(p.arc ? std::tan(p.sweep * sign / 4) : 0.0);
     }
-    if (!pieces.empty()) {
+    if (!pieces.empty() && !closed) {
         o.points.push_back(inv.apply(pieces.back().b));
         o.w0.push_back(pieces.back().w1);
         o.w1.push_back(pieces.back().w1);
@@ -1027,7 +1028,7 @@ PolyOut poly_out(const std::vector<CurvePiece>& pieces, const Point3& normal, bo
     return o;
 }
 
-std::vector<Group> lwpolyline_groups(const std::vector<Group>& original, const PolyOut& o) {
+std::vector<Group> lwpolyline_groups(const std::vector<Group>& original, const PolyOut& o, bool closed) {
     std::vector<Group> g;
     bool placed = false;
     auto vertices = [&]() {
@@ -1047,7 +1048,7 @@ std::vector<Group> lwpolyline_groups(const std::vector<Group>& original, const P
         if (x.code == 90) {
             g.push_back(Group{90, int64_t(o.points.size())});
         } else if (x.code == 70) {
-            g.push_back(Group{70, int64_t(std::get<int64_t>(x.value) & ~int64_t(1))});
+            g.push_back(Group{70, closed ? x.integer() : int64_t(x.integer() & ~int64_t(1))});
         } else if (x.code == 43) {
             continue;  // widths are per vertex now
         } else {
@@ -1061,7 +1062,7 @@ std::vector<Group> lwpolyline_groups(const std::vector<Group>& original, const P
 
 // The list that makes one piece (a new entity); for POLYLINE several lists (head, vertices, SEQEND).
 std::vector<std::vector<Group>> piece_lists(const Drawing& d, Handle h, const Curve& c,
-                                            const std::vector<CurvePiece>& pieces) {
+                                            const std::vector<CurvePiece>& pieces, bool closed = false) {
     std::vector<Group> base = make_list(d, h);
     const std::wstring& t = c.type;
     std::vector<std::vector<Group>> out;
@@ -1087,19 +1088,19 @@ std::vector<std::vector<Group>> piece_lists(const Drawing& d, Handle h, const Cu
         g.insert(g.end(), xd, base.end());
         out.push_back(g);
     } else if (t == L"LWPOLYLINE") {
-        PolyOut o = poly_out(pieces, c.normal, true);
+        PolyOut o = poly_out(pieces, c.normal, true, closed);
         auto xd = std::find_if(base.begin(), base.end(), [](const Group& x) { return x.code == -3; });
         std::vector<Group> own(base.begin(), xd);
-        std::vector<Group> g = lwpolyline_groups(own, o);
+        std::vector<Group> g = lwpolyline_groups(own, o, closed);
         g.insert(g.end(), xd, base.end());
         out.push_back(g);
     } else if (t == L"POLYLINE") {
         const Entity* head = d.entity(h);
         bool planar = !(int_in(head->groups, 70, 0) & 8);
-        PolyOut o = poly_out(pieces, c.normal, planar);
+        PolyOut o = poly_out(pieces, c.normal, planar, closed);
         std::vector<Group> hl;
         for (const Group& x : base) {
-            if (x.code == 70) hl.push_back(Group{70, int64_t(std::get<int64_t>(x.value) & ~int64_t(1))});
+            if (x.code == 70) hl.push_back(Group{70, closed ? x.integer() : int64_t(x.integer() & ~int64_t(1))});
             else hl.push_back(x);
         }
         out.push_back(hl);
@@ -1146,10 +1147,12 @@ bool remove_span(Drawing& d, Handle h, double t1, double t2, std::vector<Handle>
         if (t1 > t2) std::swap(t1, t2);
         t1 = std::clamp(t1, 0.0, L);
         t2 = std::clamp(t2, 0.0, L);
-        if (t2 - t1 <= tol) {  // nothing to remove
+        bool inside = t1 > tol && t2 < L - tol;
+        if (t2 - t1 <= tol && !inside) {  // at an end: nothing to remove
             if (remaining) remaining->push_back(h);
             return true;
         }
+        if (t2 - t1 <= tol) t2 = t1;  // one point: split there without a gap
         if (t1 > tol) ranges.emplace_back(0, t1);
         if (t2 < L - tol) ranges.emplace_back(t2, L);
     } else {
@@ -1205,6 +1208,170 @@ bool remove_span(Drawing& d, Handle h, double t1, double t2, std::vector<Handle>
     if (!in_place) d.erase(h, true);
     if (remaining) *remaining = made;
     return true;
+}
+
+// ------------------------------------------------------------------ offsets
+
+namespace {
+
+Point3 tangent_at(const CurvePiece& p, double s) {
+    if (!p.arc) {
+        double l = std::hypot(p.b.x - p.a.x, p.b.y - p.a.y);
+        return l > 0 ? Point3{(p.b.x - p.a.x) / l, (p.b.y - p.a.y) / l, 0} : Point3{1, 0, 0};
+    }
+    double ang = p.a0 + p.sweep * (p.len > 0 ? s / p.len : 0);
+    double dir = p.sweep >= 0 ? 1 : -1;
+    return Point3{-std::sin(ang) * dir, std::cos(ang) * dir, 0};
+}
+
+double wrap_pi(double a) {
+    a = std::fmod(a + kPi, kTwoPi);
+    if (a < 0) a += kTwoPi;
+    return a - kPi;
+}
+
+void set_start(CurvePiece& p, const Point3& x) {
+    if (p.arc) {
+        double ang = std::atan2(x.y - p.c.y, x.x - p.c.x);
+        double delta = wrap_pi(ang - p.a0);
+        p.a0 = ang;
+        p.sweep -= delta;
+    }
+    p.a = Point3{x.x, x.y, p.a.z};
+}
+
+void set_end(CurvePiece& p, const Point3& x) {
+    if (p.arc) {
+        double ang = std::atan2(x.y - p.c.y, x.x - p.c.x);
+        p.sweep += wrap_pi(ang - (p.a0 + p.sweep));
+    }
+    p.b = Point3{x.x, x.y, p.b.z};
+}
+
+// Where the supporting line or circle of p meets that of q, nearest to `near`.
+std::optional<Point3> join_point(const CurvePiece& p, const CurvePiece& q, const Point3& near, double limit) {
+    std::vector<Point3> cands;
+    if (!p.arc && !q.arc) {
+        double d1x = p.b.x - p.a.x, d1y = p.b.y - p.a.y, d2x = q.b.x - q.a.x, d2y = q.b.y - q.a.y;
+        double den = d1x * d2y - d1y * d2x;
+        if (std::fabs(den) <= 1e-12 * std::hypot(d1x, d1y) * std::hypot(d2x, d2y)) return std::nullopt;
+        double t = ((q.a.x - p.a.x) * d2y - (q.a.y - p.a.y) * d2x) / den;
+        cands.push_back(Point3{p.a.x + d1x * t, p.a.y + d1y * t, 0});
+    } else if (p.arc && q.arc) {
+        cands = circle_circle(p.c, p.r, q.c, q.r, 1e-12);
+    } else {
+        const CurvePiece& l = p.arc ? q : p;
+        const CurvePiece& c = p.arc ? p : q;
+        for (double f : line_circle(l.a, l.b, c.c, c.r, 1e-12))
+            cands.push_back(Point3{l.a.x + (l.b.x - l.a.x) * f, l.a.y + (l.b.y - l.a.y) * f, 0});
+    }
+    std::optional<Point3> best;
+    double bd = limit;
+    for (const Point3& x : cands) {
+        double dd = std::hypot(x.x - near.x, x.y - near.y);
+        if (dd <= bd) {
+            bd = dd;
+            best = x;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int side_of(const Curve& c, const Point3& p) {
+    double best = 1e300;
+    int side = 1;
+    for (const CurvePiece& piece : c.pieces) {
+        double dd = 0;
+        double s = nearest_on_piece(piece, p, &dd);
+        if (dd < best - 1e-12) {
+            best = dd;
+            Point3 on = piece.at(s), t = tangent_at(piece, s);
+            side = t.x * (p.y - on.y) - t.y * (p.x - on.x) >= 0 ? 1 : -1;
+        }
+    }
+    return side;
+}
+
+Handle offset_entity(Drawing& d, Handle h, double dist, std::wstring* error) {
+    std::optional<Curve> c = entity_curve(d, h);
+    if (!c) {
+        if (error) *error = L"That object cannot be offset.";
+        return 0;
+    }
+    double tol = tolerance_of(*c);
+    std::vector<CurvePiece> off;
+    for (const CurvePiece& p : c->pieces) {
+        if (p.len <= tol) continue;
+        CurvePiece q = p;
+        if (!p.arc) {
+            Point3 t = tangent_at(p, 0);
+            Point3 n{-t.y * dist, t.x * dist, 0};
+            q.a = Point3{p.a.x + n.x, p.a.y + n.y, p.a.z};
+            q.b = Point3{p.b.x + n.x, p.b.y + n.y, p.b.z};
+        } else {
+            q.r = p.r - dist * (p.sweep >= 0 ? 1 : -1);
+            if (q.r <= tol) {
+                if (error) *error = L"The offset distance is too large for that object.";
+                return 0;
+            }
+            q.a = Point3{q.c.x + q.r * std::cos(q.a0), q.c.y + q.r * std::sin(q.a0), p.a.z};
+            q.b = Point3{q.c.x + q.r * std::cos(q.a0 + q.sweep), q.c.y + q.r * std::sin(q.a0 + q.sweep), p.b.z};
+        }
+        off.push_back(q);
+    }
+    if (off.empty()) {
+        if (error) *error = L"That object cannot be offset.";
+        return 0;
+    }
+    std::vector<std::vector<Group>> lists;
+    if (c->type == L"LINE" || c->type == L"ARC" || c->type == L"CIRCLE") {
+        std::vector<Group> list = make_list(d, h);
+        for (Group& g : list) {
+            if (c->type == L"LINE" && g.code == 10) g.value = off[0].a;
+            if (c->type == L"LINE" && g.code == 11) g.value = off[0].b;
+            if (c->type != L"LINE" && g.code == 40) g.value = off[0].r;
+        }
+        lists.push_back(list);
+    } else {
+        // meet the neighbours again: extend or cut at the intersection of the offset pieces
+        std::vector<CurvePiece> joined;
+        size_t n = off.size();
+        size_t joints = c->closed ? n : n - 1;
+        std::vector<Point3> at(n);
+        std::vector<bool> fix(n, false);
+        for (size_t i = 0; i < joints; ++i) {
+            const CurvePiece& p = off[i];
+            const CurvePiece& q = off[(i + 1) % n];
+            double limit = std::fabs(dist) * 50 + tol;
+            if (auto x = join_point(p, q, p.b, limit)) {
+                at[i] = *x;
+                fix[i] = true;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            CurvePiece p = off[i];
+            size_t before = (i + n - 1) % n;
+            if ((i > 0 || c->closed) && fix[before]) set_start(p, at[before]);
+            if (fix[i]) set_end(p, at[i]);
+            joined.push_back(p);
+            if (i < joints && !fix[i]) {
+                const Point3& e = off[i].b;
+                const Point3& s = off[(i + 1) % n].a;
+                if (std::hypot(e.x - s.x, e.y - s.y) > tol) joined.push_back(line_piece(e, s));
+            }
+        }
+        Curve out;
+        out.pieces = joined;
+        finish(out);
+        out.type = c->type;
+        out.normal = c->normal;
+        lists = piece_lists(d, h, out, out.pieces, c->closed);
+    }
+    Handle made = 0;
+    if (!make_all(d, lists, &made, error)) return 0;
+    return made;
 }
 
 // ------------------------------------------------------------------ measures

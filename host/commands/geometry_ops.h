@@ -94,6 +94,12 @@ std::vector<CurvePiece> curve_slice(const Curve& c, double ta, double tb);
 bool remove_span(qvdb::Drawing& d, qvdb::Handle h, double t1, double t2, std::vector<qvdb::Handle>* remaining,
                  std::wstring* error);
 
+// The side of the curve the point lies on: +1 left of its direction, -1 right.
+int side_of(const Curve& c, const Point3& p);
+// A copy of a LINE, ARC, CIRCLE or polyline set off by `left_distance` to the left of its
+// direction (negative: to the right); segments are extended or cut to meet again. 0 with *error.
+qvdb::Handle offset_entity(qvdb::Drawing& d, qvdb::Handle h, double left_distance, std::wstring* error);
+
 // Area (signed: positive counter-clockwise) and perimeter of a curve taken as closed; an open
 // curve is closed by a straight segment for the area and measured along its length.
 double curve_area(const Curve& c);

@@ -272,6 +272,117 @@ Handle Drawing::Impl::commit_model(Drawing& d, std::vector<Entity>& items) {
     return head;
 }
 
+Handle Drawing::Impl::define_block(Drawing& d, const std::wstring& name, Entity begin,
+                                   std::vector<std::vector<Entity>>& items) {
+    Impl& m = *this;
+    std::wstring key = upper_name(name);
+    Block* existing = d.block(name);
+    int64_t flags = int_in(begin.groups, 70, 0);
+    for (Group& g : begin.groups)
+        if (g.code == 2) g.value = name;
+    Block blk;
+    if (existing) {
+        // redefinition: the old entities go
+        for (Handle h : existing->entities)
+            if (Slot* s = m.slot(h)) s->e.erased = true;
+        blk.record = existing->record;
+        blk.begin = existing->begin;
+        blk.end = existing->end;
+        if (Slot* s = m.slot(blk.begin)) {
+            s->e.groups = begin.groups;
+            s->e.xdata = begin.xdata;
+        }
+    } else {
+        blk.record = d.new_handle();
+        m.add_record(detail::BLOCK_RECORD, {Group{2, name}, Group{70, int64_t(0)}}, blk.record);
+        begin.handle = d.new_handle();
+        begin.owner = blk.record;
+        begin.type = L"BLOCK";
+        blk.begin = begin.handle;
+        m.add_slot(Entity(begin));
+    }
+    blk.name = name;
+    for (const Group& g : begin.groups)
+        if (g.code == 10) blk.base = g.point();
+    blk.flags = int(flags);
+    for (auto& item : items) {
+        Handle head = 0;
+        std::vector<Handle> kids;
+        for (size_t i = 0; i < item.size(); ++i) {
+            Entity& e = item[i];
+            if (e.type == L"ATTDEF") blk.flags |= 2;
+            e.handle = d.new_handle();
+            e.owner = blk.record;
+            e.erased = false;
+            Handle h = e.handle;
+            Slot& s = m.add_slot(std::move(e));
+            s.pos = uint32_t(blk.entities.size());
+            blk.entities.push_back(h);
+            if (i == 0) {
+                head = h;
+            } else {
+                s.parent = head;
+                kids.push_back(h);
+            }
+        }
+        if (!kids.empty()) m.children[head] = std::move(kids);
+    }
+    if (!existing) {
+        Entity ee;
+        ee.type = L"ENDBLK";
+        ee.handle = d.new_handle();
+        ee.owner = blk.record;
+        const Group* layer = nullptr;
+        for (const Group& g : begin.groups)
+            if (g.code == 8) layer = &g;
+        ee.groups = {Group{8, layer ? layer->text() : std::wstring(L"0")}};
+        blk.end = ee.handle;
+        m.add_slot(std::move(ee));
+    }
+    for (Group& g : m.slot(blk.begin)->e.groups)
+        if (g.code == 70) g.value = int64_t(blk.flags);
+    m.block_by_record[blk.record] = key;
+    Handle result = blk.begin;
+    m.blocks[key] = std::move(blk);
+    m.last_block = name;
+    return result;
+}
+
+void Drawing::Impl::dimension_block(Drawing& d, std::vector<Group>& dim, const std::wstring* existing) {
+    std::vector<std::vector<Group>> lists;
+    detail::dimension_geometry(d, dim, lists);
+    detail::MakeContext ctx;
+    fill_context(ctx);
+    std::vector<std::vector<Entity>> items;
+    for (auto& list : lists) {
+        Entity e;
+        e.type = list[0].text();
+        std::vector<Group> body(list.begin() + 1, list.end());
+        if (!detail::normalize_entity(d, e.type, body, ctx).ok) continue;
+        e.groups = std::move(body);
+        items.emplace_back();
+        items.back().push_back(std::move(e));
+    }
+    std::wstring name;
+    if (existing) {
+        name = *existing;
+    } else {
+        do {
+            name = L"*D" + std::to_wstring(++anonymous_counter);
+        } while (d.block(name));
+    }
+    Entity begin;
+    begin.groups = {Group{8, std::wstring(L"0")}, Group{2, name}, Group{70, int64_t(1)}, Group{10, Point3{}}};
+    std::wstring keep_last = last_block;
+    define_block(d, name, std::move(begin), items);
+    last_block = keep_last;
+    generated_dimension_blocks[upper_name(name)] = true;
+    if (!existing) {
+        auto at = std::find_if(dim.begin(), dim.end(), [](const Group& g) { return !detail::is_common_code(g.code); });
+        dim.insert(at, Group{2, name});
+    }
+}
+
 namespace {
 
 // Block names an INSERT (or DIMENSION) list refers to, for cycle checks.
@@ -381,7 +492,7 @@ Status Drawing::make(const std::vector<Group>& list, Handle* made) {
         m.pblock = detail::PendingBlock{};
         std::wstring name = pb.name;
         int64_t flags = int_in(pb.begin.groups, 70, 0);
-        if (flags & 1) {
+        if ((flags & 1) && !name.empty() && name[0] == L'*') {
             std::wstring prefix = upper_name(name.substr(0, 2));
             do {
                 name = prefix + std::to_wstring(++m.anonymous_counter);
@@ -397,71 +508,8 @@ Status Drawing::make(const std::vector<Group>& list, Handle* made) {
             if (n && makes_cycle(*this, name, n->text()))
                 return Status::fail(L"BLOCK \"" + name + L"\" would contain itself through \"" + n->text() + L"\"");
         }
-        std::wstring key = upper_name(name);
-        Block* existing = block(name);
-        Block blk;
-        if (existing) {
-            // redefinition: the old entities go
-            for (Handle h : existing->entities) {
-                if (Slot* s = m.slot(h)) s->e.erased = true;
-            }
-            blk.record = existing->record;
-            blk.begin = existing->begin;
-            blk.end = existing->end;
-            if (Slot* s = m.slot(blk.begin)) {
-                s->e.groups = pb.begin.groups;
-                s->e.xdata = pb.begin.xdata;
-            }
-        } else {
-            blk.record = new_handle();
-            m.add_record(detail::BLOCK_RECORD, {Group{2, name}, Group{70, int64_t(0)}}, blk.record);
-            Entity be = pb.begin;
-            be.handle = new_handle();
-            be.owner = blk.record;
-            blk.begin = be.handle;
-            m.add_slot(std::move(be));
-        }
-        blk.name = name;
-        blk.base = Point3{};
-        for (const Group& g : pb.begin.groups)
-            if (g.code == 10) blk.base = g.point();
-        blk.flags = int(flags);
-        for (auto& item : pb.items) {
-            Handle head = 0;
-            std::vector<Handle> kids;
-            for (size_t i = 0; i < item.size(); ++i) {
-                Entity& e = item[i];
-                if (e.type == L"ATTDEF") blk.flags |= 2;
-                e.handle = new_handle();
-                e.owner = blk.record;
-                Handle h = e.handle;
-                Slot& s = m.add_slot(std::move(e));
-                s.pos = uint32_t(blk.entities.size());
-                blk.entities.push_back(h);
-                if (i == 0) {
-                    head = h;
-                } else {
-                    s.parent = head;
-                    kids.push_back(h);
-                }
-            }
-            if (!kids.empty()) m.children[head] = std::move(kids);
-        }
-        if (!existing) {
-            Entity ee;
-            ee.type = L"ENDBLK";
-            ee.handle = new_handle();
-            ee.owner = blk.record;
-            ee.groups = {Group{8, pb.begin.groups.front().text()}};
-            blk.end = ee.handle;
-            m.add_slot(std::move(ee));
-        }
-        for (Group& g : m.slot(blk.begin)->e.groups)
-            if (g.code == 70) g.value = int64_t(blk.flags);
-        m.block_by_record[blk.record] = key;
-        m.blocks[key] = std::move(blk);
-        m.last_block = name;
-        if (made) *made = m.blocks[key].begin;
+        Handle begin = m.define_block(*this, name, std::move(pb.begin), pb.items);
+        if (made) *made = begin;
         return Status{};
     }
 
@@ -534,6 +582,8 @@ Status Drawing::make(const std::vector<Group>& list, Handle* made) {
     if (m.seq.open) m.seq = detail::PendingSequence{};
     st = detail::normalize_entity(*this, type, groups, ctx);
     if (!st.ok) return st;
+    if (type == L"DIMENSION" && std::none_of(groups.begin(), groups.end(), [](const Group& g) { return g.code == 2; }))
+        m.dimension_block(*this, groups, nullptr);
     Entity e;
     e.type = type;
     e.groups = std::move(groups);
@@ -709,15 +759,28 @@ Status Drawing::modify(Handle h, const std::vector<Group>& list) {
             if (has_attribs) merged.insert(merged.begin() + 1, Group{66, int64_t(1)});
         }
     }
-    e.groups = std::move(merged);
+    if (e.type == L"DIMENSION") {
+        // a picture this database drew is drawn again; one that came with the dimension stays
+        const Group* n = nullptr;
+        for (const Group& g : merged)
+            if (g.code == 2) n = &g;
+        if (!n) {
+            m.dimension_block(*this, merged, nullptr);
+        } else if (m.generated_dimension_blocks.count(upper_name(n->text()))) {
+            std::wstring name = n->text();
+            m.dimension_block(*this, merged, &name);
+        }
+    }
+    Entity& target = e;  // deque elements stay put when blocks add entities
+    target.groups = std::move(merged);
     for (XData& x : xdata) {
-        auto it = std::find_if(e.xdata.begin(), e.xdata.end(), [&](const XData& o) { return same_name(o.app, x.app); });
+        auto it = std::find_if(target.xdata.begin(), target.xdata.end(), [&](const XData& o) { return same_name(o.app, x.app); });
         if (x.groups.empty()) {
-            if (it != e.xdata.end()) e.xdata.erase(it);
-        } else if (it != e.xdata.end()) {
+            if (it != target.xdata.end()) target.xdata.erase(it);
+        } else if (it != target.xdata.end()) {
             *it = std::move(x);
         } else {
-            e.xdata.push_back(std::move(x));
+            target.xdata.push_back(std::move(x));
         }
     }
     return Status{};

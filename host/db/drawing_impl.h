@@ -105,6 +105,12 @@ struct Drawing::Impl {
     detail::Slot& add_slot(Entity&& e);
     // Gives handles to a main entity and its sub-entities and puts them at the end of model space.
     Handle commit_model(Drawing& d, std::vector<Entity>& items);
+    // Defines or redefines block `name` from checked entities (each item: a main entity followed by
+    // its sub-entities). `begin` holds the BLOCK groups (8, 2, 70, 10). Returns the BLOCK entity handle.
+    Handle define_block(Drawing& d, const std::wstring& name, Entity begin, std::vector<std::vector<Entity>>& items);
+    // Makes or remakes the *D block that pictures a DIMENSION; sets its group 2.
+    void dimension_block(Drawing& d, std::vector<Group>& dim, const std::wstring* existing);
+    std::unordered_map<std::wstring, bool> generated_dimension_blocks;  // upper-case names
 
     // ---- tables (tables.cpp)
     void init_tables(Drawing& d);
@@ -140,6 +146,9 @@ bool is_stream_type(const std::wstring& type);
 bool is_common_code(int code);
 
 std::wstring ascii_upper(const std::wstring& s);
+
+// Picture of a DIMENSION (dimension_block.cpp): the block's entity lists in WCS; updates 11 and 42.
+double dimension_geometry(const Drawing& d, std::vector<Group>& dim, std::vector<std::vector<Group>>& items);
 
 }  // namespace detail
 }  // namespace qvdb

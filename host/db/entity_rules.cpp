@@ -732,7 +732,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         out.push_back(Group{71, attach});
         b.opt(72);
         b.opt(41);
-        b.opt(42);
+        b.def(42, 0.0);
         b.def(1, std::wstring());
         b.opt(53);
         b.opt(51);
