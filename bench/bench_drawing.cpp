@@ -1,5 +1,5 @@
 // Builds a drawing of N LINE and TEXT entities through sds_entmake, selects the texts with
-// ssget "X" and a type + text filter, and writes the DXF; then runs the same work with ezdxf
+// ssget "X" and a type + text filter, writes the DXF and reads it back; then runs the same work with ezdxf
 // (bench/ezdxf_drawing.py) and prints the ratios.
 //
 //   bench_drawing [N]      (default 1000000)
@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "api/session.h"
+#include "io/dxf_reader.h"
 #include "io/dxf_writer.h"
 #include "db/drawing.h"
 #include "sds/sds.h"
@@ -58,24 +60,32 @@ int main(int argc, char** argv) {
     double write_s = seconds_since(t0);
     if (!written) std::fprintf(stderr, "write failed: %s\n", error.c_str());
 
-    std::printf("qvhost: %ld entities  make %.2fs  select %.3fs (%ld texts)  write %.2fs\n", n, make_s, select_s,
-                found, write_s);
+    // reading the file back: a new drawing of the same entities
+    t0 = std::chrono::steady_clock::now();
+    qvhost::DxfReadReport report;
+    std::unique_ptr<qvdb::Drawing> back = qvhost::read_dxf(dir / "qv.dxf", &report);
+    double read_s = seconds_since(t0);
+    if (!back) std::fprintf(stderr, "read failed: %s\n", report.error.c_str());
+    size_t read_n = back ? back->entity_count() : 0;
+
+    std::printf("qvhost: %ld entities  make %.2fs  select %.3fs (%ld texts)  write %.2fs  read %.2fs (%zu entities)\n", n,
+                make_s, select_s, found, write_s, read_s, read_n);
 
     std::string cmd = std::string("/usr/bin/python3 ") + QV_SOURCE_DIR + "/bench/ezdxf_drawing.py " +
                       std::to_string(n) + " " + (dir / "ezdxf.dxf").string();
     FILE* py = popen(cmd.c_str(), "r");
     if (!py) return 0;
-    double e_make = 0, e_select = 0, e_write = 0;
-    long e_found = 0;
-    int got = std::fscanf(py, "%lf %lf %ld %lf", &e_make, &e_select, &e_found, &e_write);
+    double e_make = 0, e_select = 0, e_write = 0, e_read = 0;
+    long e_found = 0, e_read_n = 0;
+    int got = std::fscanf(py, "%lf %lf %ld %lf %lf %ld", &e_make, &e_select, &e_found, &e_write, &e_read, &e_read_n);
     pclose(py);
-    if (got != 4) {
+    if (got != 6) {
         std::printf("ezdxf: not available (python3-ezdxf)\n");
         return 0;
     }
-    std::printf("ezdxf:  %ld entities  make %.2fs  select %.3fs (%ld texts)  write %.2fs\n", n, e_make, e_select,
-                e_found, e_write);
-    std::printf("ratios (ezdxf / qvhost): make %.1fx  select %.1fx  write %.1fx\n", e_make / make_s,
-                e_select / std::max(select_s, 1e-6), e_write / write_s);
+    std::printf("ezdxf:  %ld entities  make %.2fs  select %.3fs (%ld texts)  write %.2fs  read %.2fs (%ld entities)\n", n,
+                e_make, e_select, e_found, e_write, e_read, e_read_n);
+    std::printf("ratios (ezdxf / qvhost): make %.1fx  select %.1fx  write %.1fx  read %.1fx\n", e_make / make_s,
+                e_select / std::max(select_s, 1e-6), e_write / write_s, e_read / std::max(read_s, 1e-6));
     return 0;
 }

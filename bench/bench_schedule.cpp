@@ -5,6 +5,7 @@
 //
 //   bench_schedule [N]      (default 1000000)
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,10 @@ namespace {
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Processor time of the whole process (the host runs its commands on a second thread), so the
+// figure does not depend on what else the machine is doing.
+double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 long selection_size(const sds_resbuf* filter) {
     sds_name ss;
@@ -78,12 +83,13 @@ int main(int argc, char** argv) {
     // The schedule as the user runs it: the insertion point is the only answer.
     qvhost::use_script({L"0,-100"});
     t0 = std::chrono::steady_clock::now();
+    double cpu0 = cpu_seconds();
     qvlisp::ValuePtr result;
     if (!qvhost::invoke_registered(L"C:contajanela", {}, &result)) {
         std::fprintf(stderr, "contajanela is not registered\n");
         return 1;
     }
-    double schedule_s = seconds_since(t0);
+    double schedule_s = seconds_since(t0), schedule_cpu = cpu_seconds() - cpu0;
 
     // How many rows the table got: Tabela02P insertions minus the headings row.
     sds_resbuf* rows_filter = sds_buildlist(RTDXF0, L"INSERT", 2, L"Tabela02P", RTNONE);
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
     // The per-code way: one whole-drawing selection per code, sampled on 20 codes.
     const int sample = 20;
     t0 = std::chrono::steady_clock::now();
+    cpu0 = cpu_seconds();
     long sampled = 0;
     for (int code = 1; code <= sample; ++code) {
         std::swprintf(text, 64, L"J%d", code);
@@ -101,11 +108,13 @@ int main(int argc, char** argv) {
         sds_relrb(filter);
     }
     double per_code_s = seconds_since(t0) * (1000.0 / sample);
+    double per_code_cpu = (cpu_seconds() - cpu0) * (1000.0 / sample);
 
     std::printf("drawing: %ld entities (%ld code texts) made in %.2fs\n", n, codes, make_s);
-    std::printf("contajanela: %.3fs for the whole schedule (%ld rows)\n", schedule_s, rows < 0 ? 0 : rows);
-    std::printf("one selection per code: %.1fs estimated for 1000 codes (%d sampled, %ld texts)\n", per_code_s,
-                sample, sampled);
+    std::printf("contajanela: %.3fs (%.3fs processor) for the whole schedule (%ld rows)\n", schedule_s, schedule_cpu,
+                rows < 0 ? 0 : rows);
+    std::printf("one selection per code: %.1fs (%.1fs processor) estimated for 1000 codes (%d sampled, %ld texts)\n",
+                per_code_s, per_code_cpu, sample, sampled);
     qvhost::unload_plugin();
     return 0;
 }

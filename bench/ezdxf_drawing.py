@@ -1,5 +1,6 @@
 """The same work as bench_drawing with ezdxf: N/2 lines and N/2 texts, a query of the texts
-whose value starts with "Sala", and saving the DXF. Prints: make select found write (seconds)."""
+whose value starts with "Sala", saving the DXF and reading it back.
+Prints: make select found write read (seconds) and the entities read."""
 import sys
 import time
 
@@ -22,4 +23,7 @@ select = time.perf_counter() - t0
 t0 = time.perf_counter()
 doc.saveas(out)
 write = time.perf_counter() - t0
-print(make, select, found, write)
+t0 = time.perf_counter()
+back = ezdxf.readfile(out)
+read = time.perf_counter() - t0
+print(make, select, found, write, read, len(back.modelspace()))

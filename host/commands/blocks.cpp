@@ -485,7 +485,9 @@ std::vector<Group> attribute_list(const Attribute& a, const Entity& insert, cons
     out.push_back(Group{72, int_of(g, 72, 0)});
     out.push_back(Group{73, int_of(g, 73, 0)});
     out.push_back(Group{74, int_of(g, 74, 0)});
-    out.push_back(Group{11, m.apply(point_of(g, 11, point_of(g, 10)))});
+    // the alignment point matters for aligned text only; otherwise it follows the insertion point
+    bool aligned = int_of(g, 72, 0) != 0 || int_of(g, 74, 0) != 0;
+    out.push_back(Group{11, m.apply(aligned ? point_of(g, 11, point_of(g, 10)) : point_of(g, 10))});
     out.push_back(Group{210, point_of(insert.groups, 210, Point3{0, 0, 1})});
     return out;
 }

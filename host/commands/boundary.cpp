@@ -118,10 +118,13 @@ struct GeomDeleter {
 };
 using GeomPtr = std::unique_ptr<GEOSGeometry, GeomDeleter>;
 
-GEOSGeometry* linestring(GEOSContextHandle_t h, const std::vector<Point3>& pts) {
+// Coordinates go to GEOS rounded to a fine grid, so that ends drawn a hair apart meet. (GEOS's
+// own snap-rounding noder is far slower here: it seeds a random generator on every call.)
+GEOSGeometry* linestring(GEOSContextHandle_t h, const std::vector<Point3>& pts, double grid) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, unsigned(pts.size()), 2);
     if (!seq) return nullptr;
-    for (unsigned i = 0; i < pts.size(); ++i) GEOSCoordSeq_setXY_r(h, seq, i, pts[i].x, pts[i].y);
+    for (unsigned i = 0; i < pts.size(); ++i)
+        GEOSCoordSeq_setXY_r(h, seq, i, std::round(pts[i].x / grid) * grid, std::round(pts[i].y / grid) * grid);
     return GEOSGeom_createLineString_r(h, seq);
 }
 
@@ -159,16 +162,14 @@ std::optional<Face> face_around(const std::vector<const Source*>& sources, const
         for (const CurvePiece& piece : s->curve.pieces) {
             std::vector<Point3> pts = piece_points(piece);
             if (pts.size() < 2) continue;
-            if (pts.size() == 2 && pts[0].x == pts[1].x && pts[0].y == pts[1].y) continue;
-            if (GEOSGeometry* g = linestring(h, pts)) lines.push_back(g);
+            if (pts.size() == 2 && std::hypot(pts[0].x - pts[1].x, pts[0].y - pts[1].y) < grid) continue;
+            if (GEOSGeometry* g = linestring(h, pts, grid)) lines.push_back(g);
         }
     if (lines.empty()) return std::nullopt;
     GeomPtr all(GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(), unsigned(lines.size())),
                 GeomDeleter{h});
     if (!all) return std::nullopt;
-    GeomPtr snapped(GEOSGeom_setPrecision_r(h, all.get(), grid, 0), GeomDeleter{h});
-    if (!snapped) return std::nullopt;
-    GeomPtr noded(GEOSUnaryUnion_r(h, snapped.get()), GeomDeleter{h});
+    GeomPtr noded(GEOSUnaryUnion_r(h, all.get()), GeomDeleter{h});
     if (!noded) return std::nullopt;
     const GEOSGeometry* input[] = {noded.get()};
     GeomPtr faces(GEOSPolygonize_r(h, input, 1), GeomDeleter{h});

@@ -415,10 +415,14 @@ bool path_of(const qvdb::Drawing& d, Handle h, const Point3& normal, qvdb::geo::
              std::wstring* why) {
     const qvdb::Entity* e = d.entity(h);
     if (!e || e->erased) return false;
+    auto refuse = [&](const wchar_t* reason) {
+        *why = reason;
+        return false;
+    };
     Point3 n = entity_normal(*e);
     bool same_plane = length(sub(unit(n), unit(normal))) < 1e-9;
     if (e->type == L"CIRCLE") {
-        if (!same_plane) return *why = L"a circle out of the hatch's plane", false;
+        if (!same_plane) return refuse(L"a circle out of the hatch's plane");
         const qvdb::Group* c = e->find(10);
         const qvdb::Group* r = e->find(40);
         if (!c || !r) return false;
@@ -436,10 +440,10 @@ bool path_of(const qvdb::Drawing& d, Handle h, const Point3& normal, qvdb::geo::
     }
     if (e->type == L"LWPOLYLINE" || e->type == L"POLYLINE") {
         Poly p = e->type == L"LWPOLYLINE" ? lwpolyline(*e) : polyline(d, *e);
-        if (e->type == L"POLYLINE" && !p.planar) return *why = L"a 3D polyline or mesh", false;
-        if (!p.closed) return *why = L"an open polyline", false;
-        if (!same_plane) return *why = L"a polyline out of the hatch's plane", false;
-        if (p.v.size() < 2) return *why = L"a polyline without segments", false;
+        if (e->type == L"POLYLINE" && !p.planar) return refuse(L"a 3D polyline or mesh");
+        if (!p.closed) return refuse(L"an open polyline");
+        if (!same_plane) return refuse(L"a polyline out of the hatch's plane");
+        if (p.v.size() < 2) return refuse(L"a polyline without segments");
         path.flags = 1 | 2;
         path.closed = true;
         for (const auto& v : p.v) {
@@ -454,8 +458,8 @@ bool path_of(const qvdb::Drawing& d, Handle h, const Point3& normal, qvdb::geo::
         double s = 0, t = 2 * kPi;
         if (const qvdb::Group* g = e->find(41)) s = g->real();
         if (const qvdb::Group* g = e->find(42)) t = g->real();
-        if (std::fabs(std::fabs(t - s) - 2 * kPi) > 1e-9) return *why = L"an open ellipse", false;
-        if (!is_world_z(n) || !is_world_z(normal)) return *why = L"an ellipse out of the plan", false;
+        if (std::fabs(std::fabs(t - s) - 2 * kPi) > 1e-9) return refuse(L"an open ellipse");
+        if (!is_world_z(n) || !is_world_z(normal)) return refuse(L"an ellipse out of the plan");
         qvdb::geo::HatchEdge edge;
         edge.type = 3;
         edge.p0 = e->find(10)->point();
@@ -572,7 +576,10 @@ bool area_of_entity(Handle h, double* area, double* perimeter, bool* circle, std
     if (!e || e->erased) return false;
     *circle = e->type == L"CIRCLE";
     if (auto c = entity_curve(d, h)) {
-        if (e->type == L"LINE") return *why = L"A line has no area.", false;
+        if (e->type == L"LINE") {
+            *why = L"A line has no area.";
+            return false;
+        }
         *area = std::fabs(curve_area(*c));
         *perimeter = curve_perimeter(*c);
         return true;
@@ -580,7 +587,10 @@ bool area_of_entity(Handle h, double* area, double* perimeter, bool* circle, std
     if (e->type == L"HATCH") {
         qvdb::geo::Hatch hatch;
         std::wstring err;
-        if (!parse_hatch(e->groups, hatch, &err)) return *why = err, false;
+        if (!parse_hatch(e->groups, hatch, &err)) {
+            *why = err;
+            return false;
+        }
         double a = 0, p = 0;
         auto loops = hatch_loops(hatch);
         for (size_t i = 0; i < loops.size(); ++i) {
@@ -599,7 +609,10 @@ bool area_of_entity(Handle h, double* area, double* perimeter, bool* circle, std
             if (pts.empty()) pts.push_back(s.first);
             pts.push_back(s.second);
         }
-        if (pts.size() < 3) return *why = L"The object has no area.", false;
+        if (pts.size() < 3) {
+            *why = L"The object has no area.";
+            return false;
+        }
         Curve c = polyline_curve(pts, false);
         *area = std::fabs(curve_area(c));
         *perimeter = c.length;
@@ -768,7 +781,6 @@ bool cmd_offset(CommandContext& ctx) {
         break;
     }
     d.set_var(L"OFFSETDIST", qvdb::Drawing::Var{5001, through ? -1.0 : dist, false});
-    const Ucs ucs = current_ucs();
     for (;;) {
         std::optional<Token> t = ctx.next(L"\nSelect object to offset or [Exit] <Exit>: ");
         if (!t) return true;
@@ -792,7 +804,6 @@ bool cmd_offset(CommandContext& ctx) {
         if (through) c->param(*side, &amount);
         std::wstring why;
         if (!offset_entity(d, *h, amount * side_of(*c, *side), &why)) print_text(L"\n" + why + L"\n");
-        (void)ucs;
     }
 }
 

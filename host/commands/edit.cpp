@@ -289,11 +289,77 @@ bool cmd_break(CommandContext& ctx) {
 
 // -------------------------------------------------------------------- TRIM
 
-// The state of one TRIM: the cutting edges and their curves, kept up to date as pieces go.
+bool trimmable(const qvdb::Entity* e) {
+    if (!e || e->erased) return false;
+    const std::wstring& t = e->type;
+    return t == L"LINE" || t == L"ARC" || t == L"CIRCLE" || t == L"LWPOLYLINE" || t == L"POLYLINE";
+}
+
+// A uniform grid over the XY extents of curves: which entities may lie near a box.
+class GridIndex {
+public:
+    void reset(const Point3& lo, const Point3& hi, size_t count) {
+        lo_ = lo;
+        double span = std::max({hi.x - lo.x, hi.y - lo.y, 1e-9});
+        cell_ = span / std::max(1.0, std::sqrt(double(count)));
+        cells_.clear();
+        big_.clear();
+    }
+    void add(Handle h, const Point3& lo, const Point3& hi) {
+        long x0 = key(lo.x - lo_.x), x1 = key(hi.x - lo_.x), y0 = key(lo.y - lo_.y), y1 = key(hi.y - lo_.y);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+            big_.push_back(h);
+            return;
+        }
+        for (long x = x0; x <= x1; ++x)
+            for (long y = y0; y <= y1; ++y) cells_[pack(x, y)].push_back(h);
+    }
+    // Entities whose box may meet [lo, hi]; each once.
+    std::vector<Handle> query(const Point3& lo, const Point3& hi) const {
+        std::vector<Handle> out(big_);
+        long x0 = key(lo.x - lo_.x), x1 = key(hi.x - lo_.x), y0 = key(lo.y - lo_.y), y1 = key(hi.y - lo_.y);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > long(cells_.size()) * 4 + 64) {
+            for (auto& [k, list] : cells_) out.insert(out.end(), list.begin(), list.end());
+        } else {
+            for (long x = x0; x <= x1; ++x)
+                for (long y = y0; y <= y1; ++y) {
+                    auto it = cells_.find(pack(x, y));
+                    if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+                }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    long key(double v) const { return long(std::floor(v / cell_)); }
+    static uint64_t pack(long x, long y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    Point3 lo_;
+    double cell_ = 1;
+    std::unordered_map<uint64_t, std::vector<Handle>> cells_;
+    std::vector<Handle> big_;
+};
+
+// The state of one TRIM: the cutting edges and the curves of the drawing, kept up to date as
+// pieces go. An index over the curves keeps each cut local on large drawings.
 class Trimmer {
 public:
     Trimmer(qvdb::Drawing& d, std::vector<Handle> edges) : d_(d), all_(edges.empty()) {
         for (Handle h : edges) edges_.insert(h);
+        Point3 lo{1e300, 1e300, 0}, hi{-1e300, -1e300, 0};
+        std::vector<Handle> live;
+        for (Handle h : d_.main_entities()) {
+            const qvdb::Entity* e = d_.entity(h);
+            if (!e || e->erased) continue;
+            const Curve* c = curve_of(h);
+            if (!c) continue;
+            live.push_back(h);
+            lo = Point3{std::min(lo.x, c->lo.x), std::min(lo.y, c->lo.y), 0};
+            hi = Point3{std::max(hi.x, c->hi.x), std::max(hi.y, c->hi.y), 0};
+        }
+        index_.reset(lo, hi, live.size());
+        for (Handle h : live) index_.add(h, curve_of(h)->lo, curve_of(h)->hi);
     }
 
     // Trims the piece of h around the world point `at`; false when nothing could be trimmed.
@@ -305,12 +371,19 @@ public:
         }
         double tp = c->param(at);
         std::vector<double> cuts;
-        for_each_edge([&](Handle e) {
+        auto cut_with = [&](Handle e) {
             if (e == h) return;
+            const qvdb::Entity* ent = d_.entity(e);
+            if (!ent || ent->erased) return;
             const Curve* ec = curve_of(e);
             if (!ec) return;
             for (double t : curve_intersections(*c, *ec)) cuts.push_back(t);
-        });
+        };
+        if (all_) {
+            for (Handle e : index_.query(c->lo, c->hi)) cut_with(e);
+        } else {
+            for (Handle e : edges_) cut_with(e);
+        }
         std::sort(cuts.begin(), cuts.end());
         double tol = 1e-9 * std::max({1.0, c->length, std::fabs(c->lo.x), std::fabs(c->lo.y), std::fabs(c->hi.x),
                                       std::fabs(c->hi.y)});
@@ -340,12 +413,25 @@ public:
         std::vector<Handle> pieces;
         if (!remove_span(d_, h, lo, hi, &pieces, why)) return false;
         cache_.erase(h);
-        if (!all_ && edges_.count(h))
-            for (Handle p : pieces) edges_.insert(p);
+        bool edge = edges_.count(h) != 0;
+        for (Handle p : pieces) {
+            if (p == h) continue;
+            // the pieces lie within the old object's box: the index finds them there
+            index_.add(p, c->lo, c->hi);
+            if (edge) edges_.insert(p);
+        }
         last_pieces_ = pieces;
         return true;
     }
     const std::vector<Handle>& last_pieces() const { return last_pieces_; }
+
+    // Trimmable objects whose box may meet the box [lo, hi].
+    std::vector<Handle> objects_near(const Point3& lo, const Point3& hi) {
+        std::vector<Handle> out;
+        for (Handle h : index_.query(lo, hi))
+            if (trimmable(d_.entity(h))) out.push_back(h);
+        return out;
+    }
 
     const Curve* curve_of(Handle h) {
         auto it = cache_.find(h);
@@ -357,33 +443,13 @@ public:
     }
 
 private:
-    template <typename Fn>
-    void for_each_edge(Fn fn) {
-        if (all_) {
-            for (Handle h : d_.main_entities()) {
-                const qvdb::Entity* e = d_.entity(h);
-                if (e && !e->erased) fn(h);
-            }
-        } else {
-            for (Handle h : edges_) {
-                const qvdb::Entity* e = d_.entity(h);
-                if (e && !e->erased) fn(h);
-            }
-        }
-    }
-
     qvdb::Drawing& d_;
     bool all_;
     std::unordered_set<Handle> edges_;
     std::unordered_map<Handle, std::optional<Curve>> cache_;
+    GridIndex index_;
     std::vector<Handle> last_pieces_;
 };
-
-bool trimmable(const qvdb::Entity* e) {
-    if (!e || e->erased) return false;
-    const std::wstring& t = e->type;
-    return t == L"LINE" || t == L"ARC" || t == L"CIRCLE" || t == L"LWPOLYLINE" || t == L"POLYLINE";
-}
 
 // Trims every object the fence crosses, at each crossing, in the order along the fence.
 void trim_fence(Trimmer& trimmer, const std::vector<Point3>& fence) {
@@ -395,12 +461,9 @@ void trim_fence(Trimmer& trimmer, const std::vector<Point3>& fence) {
         Point3 at;
     };
     std::vector<Crossing> crossings;
-    std::vector<Handle> live;
-    for (Handle h : d.main_entities())
-        if (trimmable(d.entity(h))) live.push_back(h);
     for (size_t i = 0; i + 1 < fence.size(); ++i) {
         Curve leg = polyline_curve({fence[i], fence[i + 1]}, false);
-        for (Handle h : live) {
+        for (Handle h : trimmer.objects_near(leg.lo, leg.hi)) {
             const Curve* c = trimmer.curve_of(h);
             if (!c) continue;
             for (double t : curve_intersections(leg, *c)) crossings.push_back({i, t, h, leg.point(t)});

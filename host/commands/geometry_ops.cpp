@@ -519,20 +519,6 @@ bool make_all(Drawing& d, const std::vector<std::vector<Group>>& lists, Handle* 
     return true;
 }
 
-// A fresh copy of an anonymous dimension block; its new name, or empty on failure.
-std::wstring copy_block(Drawing& d, const std::wstring& name, std::wstring* error) {
-    const qvdb::Block* b = d.block(name);
-    if (!b) return L"";
-    std::vector<std::vector<Group>> lists;
-    lists.push_back({Group{0, std::wstring(L"BLOCK")}, Group{2, std::wstring(L"*D")}, Group{70, int64_t(1)},
-                     Group{10, b->base}});
-    for (Handle h : b->entities) lists.push_back(make_list(d, h));
-    lists.push_back({Group{0, std::wstring(L"ENDBLK")}});
-    Handle ignored = 0;
-    if (!make_all(d, lists, &ignored, error)) return L"";
-    return d.last_block();
-}
-
 }  // namespace
 
 bool transform_entity(Drawing& d, Handle h, const Matrix& m, bool mirror_text, std::wstring* error) {
@@ -579,13 +565,11 @@ Handle copy_entity(Drawing& d, Handle h, std::wstring* error) {
     std::vector<std::vector<Group>> lists;
     lists.push_back(make_list(d, h));
     if (e->type == L"DIMENSION") {
+        // the copy gets a picture of its own, drawn by the database from its definition points
         const Group* name = e->find(2);
-        if (name && anonymous_dimension_block(name->text())) {
-            std::wstring fresh = copy_block(d, name->text(), error);
-            if (fresh.empty()) return 0;
-            for (Group& g : lists[0])
-                if (g.code == 2) g.value = fresh;
-        }
+        if (name && anonymous_dimension_block(name->text()))
+            lists[0].erase(std::remove_if(lists[0].begin(), lists[0].end(), [](const Group& g) { return g.code == 2; }),
+                           lists[0].end());
     }
     for (Handle c : d.children(h)) lists.push_back(make_list(d, c));
     Handle made = 0;
@@ -1391,11 +1375,5 @@ double curve_area(const Curve& c) {
 }
 
 double curve_perimeter(const Curve& c) { return c.length; }
-
-bool is_geometry_code(const std::wstring& type, int code) {
-    if (code >= 10 && code <= 59) return true;
-    if (type == L"LWPOLYLINE" && (code == 90 || code == 91)) return true;
-    return code == 210;
-}
 
 }  // namespace qvhost

@@ -41,7 +41,7 @@ std::vector<qvdb::Group> transformed_groups(const qvdb::Entity& e, const qvdb::E
 bool transform_entity(qvdb::Drawing& d, qvdb::Handle h, const Matrix& m, bool mirror_text, std::wstring* error);
 
 // A copy of the entity (sub-entities and extended data included) at the end of model space;
-// 0 with *error on failure. A dimension gets a copy of its picture block.
+// 0 with *error on failure. A dimension gets a picture block of its own.
 qvdb::Handle copy_entity(qvdb::Drawing& d, qvdb::Handle h, std::wstring* error);
 
 // ------------------------------------------------------------------ curves
@@ -104,8 +104,5 @@ qvdb::Handle offset_entity(qvdb::Drawing& d, qvdb::Handle h, double left_distanc
 // curve is closed by a straight segment for the area and measured along its length.
 double curve_area(const Curve& c);
 double curve_perimeter(const Curve& c);
-
-// Groups of the entity that stay with every piece (everything but the geometry).
-bool is_geometry_code(const std::wstring& type, int code);
 
 }  // namespace qvhost

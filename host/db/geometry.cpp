@@ -686,6 +686,8 @@ std::vector<std::vector<Point3>> hatch_loops(const Hatch& h) {
                 }
             }
         }
+        // a loop is closed by the caller: drop a last point that repeats the first
+        if (pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
         if (!pts.empty()) loops.push_back(std::move(pts));
     }
     return loops;

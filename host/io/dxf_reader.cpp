@@ -299,6 +299,9 @@ struct RawEntity {
     size_t line = 0;
     bool paper = false;
     bool refs = false;  // holds handles of other objects (340, 1005)
+    bool part = false;  // VERTEX, ATTRIB or SEQEND
+    bool head = false;  // POLYLINE or INSERT
+    bool seqend = false;
 };
 
 struct BlockDef {
@@ -330,7 +333,9 @@ const std::wstring kTableTypes[] = {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VI
 
 class Parser {
 public:
-    Parser(std::string_view text, DxfReadReport& report) : in_(text), rep_(report) {}
+    Parser(std::string_view text, DxfReadReport& report) : in_(text), rep_(report) {
+        handles_.reserve(text.size() / 120);  // about one entity per 120 bytes of a plain drawing
+    }
 
     std::unique_ptr<Drawing> run() {
         d_ = std::make_unique<Drawing>();
@@ -472,6 +477,9 @@ private:
         e.type.clear();
         for (char c : trim(head.value)) e.type += wchar_t((c >= 'a' && c <= 'z') ? c - 32 : static_cast<unsigned char>(c));
         e.groups.push_back(Group{0, e.type});
+        e.seqend = e.type == L"SEQEND";
+        e.part = e.seqend || e.type == L"VERTEX" || e.type == L"ATTRIB";
+        e.head = e.type == L"POLYLINE" || e.type == L"INSERT";
         e.old = 0;
         e.line = head.line;
         e.paper = false;
@@ -855,7 +863,7 @@ private:
         for (RawEntity& e : b.items) {
             rename_block_reference(e);
             fix_names(e);
-            bool part = e.type == L"VERTEX" || e.type == L"ATTRIB" || e.type == L"SEQEND";
+            bool part = e.part;
             if (part && dropped) continue;
             if (!part) {
                 dropped = false;
@@ -868,8 +876,8 @@ private:
             Status s = d_->make(e.groups, nullptr);
             if (!s.ok) {
                 skip(e, s);
-                if (!part && (e.type == L"POLYLINE" || e.type == L"INSERT")) dropped = true;
-                if (e.type == L"SEQEND" && seq_start != std::string::npos) {
+                if (e.head) dropped = true;
+                if (e.seqend && seq_start != std::string::npos) {
                     olds.resize(seq_start);
                     seq_start = std::string::npos;
                 }
@@ -878,7 +886,7 @@ private:
             if (!part && d_->sequence_open()) seq_start = olds.size();
             olds.push_back(e.old);
             if (e.refs) refs_old.push_back(e.old);
-            if (e.type == L"SEQEND") seq_start = std::string::npos;
+            if (e.seqend) seq_start = std::string::npos;
         }
         if (d_->sequence_open() && seq_start != std::string::npos) olds.resize(seq_start);
         st = d_->make({Group{0, std::wstring(L"ENDBLK")}}, nullptr);
@@ -950,10 +958,10 @@ private:
     }
 
     void add_entity(RawEntity& e) {
-        bool part = e.type == L"VERTEX" || e.type == L"ATTRIB" || e.type == L"SEQEND";
+        const bool part = e.part;
         if (e.paper) {
             if (!part) ++paper_;
-            seq_dropped_ = !part && (e.type == L"POLYLINE" || e.type == L"INSERT");
+            seq_dropped_ = e.head;
             if (!part) ++rep_.skipped;
             return;
         }
@@ -972,7 +980,7 @@ private:
         Status st = d_->make(e.groups, &made);
         if (!st.ok) {
             skip(e, st);
-            if (!part && (e.type == L"POLYLINE" || e.type == L"INSERT")) seq_dropped_ = true;
+            if (e.head) seq_dropped_ = true;
             return;
         }
         if (!part) {
@@ -990,7 +998,7 @@ private:
         }
         seq_kids_old_.push_back(e.old);
         seq_refs_ = seq_refs_ || e.refs;
-        if (e.type != L"SEQEND" || !made) return;
+        if (!e.seqend || !made) return;
         ++rep_.entities;
         if (seq_old_) handles_.emplace_back(seq_old_, made);
         const std::vector<Handle>& kids = d_->children(made);

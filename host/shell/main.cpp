@@ -14,6 +14,7 @@
 #include "api/session.h"
 #include "api/text_rules.h"
 #include "commands/engine.h"
+#include "commands/session_end.h"
 #include "commands/support.h"
 #include "db/drawing.h"
 #include "io/drawing_files.h"
@@ -282,7 +283,8 @@ int main(int argc, char** argv) {
     }
 
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
-    while (!g_quit) {
+    // QUIT from a program takes effect here, after the command that asked for it has returned.
+    while (!g_quit && !quit_requested()) {
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
         std::optional<std::wstring> line = next_input_line(prompt);
         if (!line) break;

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "db/drawing.h"
+#include "api/session.h"
+#include "io/drawing_files.h"
 #include "io/dxf_writer.h"
 
 using namespace qvhost;
@@ -407,5 +409,15 @@ TEST(DxfReader, FilesByPath) {
     auto back = read_dxf(dir / "amostra.dxf", &rep);
     ASSERT_TRUE(back) << rep.error;
     EXPECT_EQ(describe(*original), describe(*back));
+    // opened as the session's drawing, with the variables that follow the file
+    ASSERT_TRUE(open_drawing_file(dir / "amostra.dxf", &error)) << error;
+    EXPECT_EQ(describe(drawing()), describe(*original));
+    EXPECT_EQ(qv_var_text(drawing(), L"DWGNAME"), "amostra.dxf");
+    EXPECT_EQ(qv_var_text(drawing(), L"DWGTITLED"), "1");
+    std::string prefix = qv_var_text(drawing(), L"DWGPREFIX");
+    EXPECT_EQ(prefix.back(), '\\') << prefix;
+    EXPECT_FALSE(open_drawing_file(dir / "missing.dxf", &error));
+    EXPECT_NE(error.find("missing.dxf"), std::string::npos) << error;
+    replace_drawing(std::make_unique<Drawing>());
     fs::remove_all(dir);
 }

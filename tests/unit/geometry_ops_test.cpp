@@ -141,8 +141,11 @@ TEST_F(GeometryOps, TransformTable) {
         for (auto& [code, p] : c.points) expect_point(pt(h, code), p.x, p.y, p.z);
         for (auto& [code, v] : c.reals) {
             bool angle = code == 50 || code == 51 || (c.list[0].text() == L"ELLIPSE" && (code == 41 || code == 42));
-            if (angle && code != 42) EXPECT_NEAR(norm_angle(real(h, code)), norm_angle(v), 1e-9) << code;
-            else EXPECT_NEAR(real(h, code), v, 1e-9) << code;
+            if (angle && code != 42) {
+                EXPECT_NEAR(norm_angle(real(h, code)), norm_angle(v), 1e-9) << code;
+            } else {
+                EXPECT_NEAR(real(h, code), v, 1e-9) << code;
+            }
         }
         for (auto& [code, v] : c.ints) EXPECT_EQ(integer(h, code), v) << code;
     }
@@ -387,11 +390,15 @@ TEST_F(GeometryOps, OffsetTable) {
         std::wstring error;
         Handle o = qvhost::offset_entity(d, h, c.left, &error);
         ASSERT_NE(o, 0u) << narrow(error);
-        if (c.radius > 0) EXPECT_NEAR(real(o, 40), c.radius, 1e-9);
+        if (c.radius > 0) {
+            EXPECT_NEAR(real(o, 40), c.radius, 1e-9);
+        }
         std::vector<Point3> got = ends_of(d, o);
         ASSERT_EQ(got.size(), c.vertices.size());
         for (size_t i = 0; i < got.size(); ++i) expect_point(got[i], c.vertices[i].x, c.vertices[i].y);
-        if (c.list[0].text() == L"LWPOLYLINE") EXPECT_EQ(integer(o, 70), integer(h, 70));
+        if (c.list[0].text() == L"LWPOLYLINE") {
+            EXPECT_EQ(integer(o, 70), integer(h, 70));
+        }
     }
 }
 

@@ -43,3 +43,32 @@ jcanto : dialog {
 }
 
 // Outros diálogos deste arquivo seguem abaixo.
+
+// Biblioteca de blocos (banhos, cozinhas, árvores e os demais catálogos).
+biblio : dialog {
+    label = "Quintavelo - Biblioteca de blocos";
+    : row {
+        : boxed_column {
+            label = "Blocos do catálogo";
+            : list_box { key = "lista"; width = 42; height = 15; }
+        }
+        : boxed_column {
+            label = "Visualização";
+            : image { key = "i1"; width = 30; height = 13; fixed_width = true; fixed_height = true; color = 0; }
+        }
+    }
+    : row {
+        : boxed_radio_row {
+            label = "Unidade do desenho";
+            : radio_button { key = "1"; label = "Milímetros"; }
+            : radio_button { key = "2"; label = "Centímetros"; }
+            : radio_button { key = "3"; label = "Metros"; }
+        }
+        : boxed_column {
+            label = "Inserção";
+            : toggle { key = "ro"; label = "Pedir o ângulo de rotação"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}

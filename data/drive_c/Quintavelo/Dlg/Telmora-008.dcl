@@ -64,3 +64,36 @@ formatos2 : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Louças e metais Deca: grupo, linha de produtos e produto.
+deca : dialog {
+    label = "Quintavelo - Louças e metais Deca";
+    : row {
+        : boxed_column {
+            label = "Grupo";
+            : list_box { key = "pasta"; width = 20; height = 10; }
+        }
+        : boxed_column {
+            label = "Linha";
+            : list_box { key = "subpasta"; width = 28; height = 10; }
+        }
+        : boxed_column {
+            label = "Produto";
+            : list_box { key = "blocos"; width = 22; height = 10; }
+        }
+    }
+    : row {
+        : boxed_column {
+            label = "Visualização";
+            : image { key = "i"; width = 30; height = 11; fixed_width = true; fixed_height = true; color = 0; }
+        }
+        : boxed_radio_column {
+            label = "Unidade do desenho";
+            : radio_button { key = "10.0"; label = "Milímetros"; }
+            : radio_button { key = "1.0"; label = "Centímetros"; }
+            : radio_button { key = "0.01"; label = "Metros"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}

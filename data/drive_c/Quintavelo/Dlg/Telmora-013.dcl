@@ -41,3 +41,27 @@ calcular_areas : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Tubos Tigre (tu): diâmetro nominal e unidade do desenho.
+tu : dialog {
+    label = "Quintavelo - Tubos Tigre";
+    : row {
+        : boxed_column {
+            label = "Diâmetro nominal";
+            : list_box {
+                key = "3";
+                width = 24;
+                height = 8;
+                list = "DN 40   (4,12 cm)\nDN 50   (5,07 cm)\nDN 75   (7,55 cm)\nDN 100  (10,16 cm)\nDN 150  (15 cm)\nDN 200  (20 cm)\nDN 250  (25 cm)";
+            }
+        }
+        : boxed_radio_column {
+            label = "Unidade do desenho";
+            : radio_button { key = "0"; label = "Milímetros"; }
+            : radio_button { key = "1"; label = "Centímetros"; }
+            : radio_button { key = "2"; label = "Metros"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
