@@ -35,6 +35,7 @@ namespace {
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 constexpr size_t kMaxWarnings = 20;
+constexpr size_t kMaxNesting = 100;  // levels of blocks inside blocks
 
 // ------------------------------------------------------------------ small text helpers
 
@@ -830,6 +831,14 @@ private:
                     if (sub.state == 1) {
                         warn(sub.line, "block \"" + to_utf8(sub.name) + "\" contains itself through \"" +
                                            to_utf8(b.name) + "\"");
+                        continue;
+                    }
+                    if (sub.state == 0 && stack.size() >= kMaxNesting) {
+                        // real drawings nest a handful of levels; a chain this deep is left out
+                        // rather than making every definition check the whole chain below it
+                        warn(sub.line, "block \"" + to_utf8(sub.name) + "\" is nested more than " +
+                                           std::to_string(kMaxNesting) + " levels deep: left out");
+                        sub.state = 2;
                         continue;
                     }
                     if (sub.state == 0) {

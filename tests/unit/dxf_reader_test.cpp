@@ -288,6 +288,25 @@ TEST(DxfReader, BlocksAreDefinedBeforeTheBlocksThatInsertThem) {
     EXPECT_EQ(d->entity(b->entities[0])->type, L"POINT");
 }
 
+TEST(DxfReader, AChainOfNestedBlocksIsCutAtItsDepthLimit) {
+    // 3000 blocks each inserting the next: read quickly, the levels past the limit left out
+    std::string text = lines({"0", "SECTION", "2", "BLOCKS"});
+    const int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        text += lines({"0", "BLOCK", "2"}) + "B" + std::to_string(i) + "\n" + lines({"70", "0", "10", "0", "20", "0"});
+        if (i + 1 < n) text += lines({"0", "INSERT", "2"}) + "B" + std::to_string(i + 1) + "\n" + lines({"10", "0", "20", "0"});
+        text += lines({"0", "ENDBLK"});
+    }
+    text += lines({"0", "ENDSEC", "0", "EOF"});
+    DxfReadReport rep;
+    auto d = read_dxf_text(text, &rep);
+    ASSERT_TRUE(d) << rep.error;
+    ASSERT_FALSE(rep.warnings.empty());
+    EXPECT_NE(rep.warnings.front().find("nested more than 100 levels"), std::string::npos) << rep.warnings.front();
+    ASSERT_TRUE(d->block(L"B0"));
+    EXPECT_EQ(d->block(L"B0")->entities.size(), 1u);
+}
+
 TEST(DxfReader, WhatTheDrawingCannotHoldIsLeftOutAndCounted) {
     std::string text = lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21",
                               "1", "0", "VIEWPORT", "8", "0", "10", "0", "20", "0", "0", "LINE", "67", "1", "10", "0", "20",
