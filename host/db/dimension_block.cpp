@@ -102,12 +102,16 @@ struct Sketch {
     const Style& s;
 
     std::vector<Group> head(const wchar_t* type) const {
-        return {Group{0, std::wstring(type)}, Group{8, std::wstring(L"0")}, Group{62, int64_t(0)}};
+        std::vector<Group> g;
+        put(g, 0, std::wstring(type));
+        put(g, 8, std::wstring(L"0"));
+        put(g, 62, int64_t(0));
+        return g;
     }
     void line(const Point3& a, const Point3& b) {
         auto g = head(L"LINE");
-        g.push_back(Group{10, a});
-        g.push_back(Group{11, b});
+        put(g, 10, a);
+        put(g, 11, b);
         items.push_back(std::move(g));
     }
     // arrowhead with its tip at `tip`, pointing along `dir`
@@ -120,17 +124,17 @@ struct Sketch {
         }
         Point3 base = sub(tip, mul(u, s.arrow));
         auto g = head(L"SOLID");
-        g.push_back(Group{10, tip});
-        g.push_back(Group{11, add(base, mul(n, s.arrow / 6))});
-        g.push_back(Group{12, sub(base, mul(n, s.arrow / 6))});
+        put(g, 10, tip);
+        put(g, 11, add(base, mul(n, s.arrow / 6)));
+        put(g, 12, sub(base, mul(n, s.arrow / 6)));
         items.push_back(std::move(g));
     }
     void arc(const Point3& c, double r, double a0, double a1) {
         auto g = head(L"ARC");
-        g.push_back(Group{10, c});
-        g.push_back(Group{40, r});
-        g.push_back(Group{50, a0});
-        g.push_back(Group{51, a1});
+        put(g, 10, c);
+        put(g, 40, r);
+        put(g, 50, a0);
+        put(g, 51, a1);
         items.push_back(std::move(g));
     }
     void text(const std::wstring& t, const Point3& at, double angle) {
@@ -140,14 +144,14 @@ struct Sketch {
         if (a < 0) a += 2 * kPi;
         if (a > kPi / 2 + 1e-9 && a <= 3 * kPi / 2 + 1e-9) a -= kPi;
         auto g = head(L"TEXT");
-        g.push_back(Group{10, at});
-        g.push_back(Group{40, s.text});
-        g.push_back(Group{1, t});
-        g.push_back(Group{50, a});
-        g.push_back(Group{7, s.text_style});
-        g.push_back(Group{72, int64_t(1)});
-        g.push_back(Group{11, at});
-        g.push_back(Group{73, int64_t(2)});
+        put(g, 10, at);
+        put(g, 40, s.text);
+        put(g, 1, t);
+        put(g, 50, a);
+        put(g, 7, s.text_style);
+        put(g, 72, int64_t(1));
+        put(g, 11, at);
+        put(g, 73, int64_t(2));
         items.push_back(std::move(g));
     }
     void extension(const Point3& from, const Point3& to) {

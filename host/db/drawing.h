@@ -149,6 +149,9 @@ public:
     // Pointers and references to records stay valid until the next record is added to that table.
     TableRecord* record(const std::wstring& table, const std::wstring& name);  // case-insensitive
     const TableRecord* record(const std::wstring& table, const std::wstring& name) const;
+    // The same with the table named by a literal (no temporary string on busy paths).
+    TableRecord* record(const wchar_t* table, const std::wstring& name);
+    const TableRecord* record(const wchar_t* table, const std::wstring& name) const;
     // The record with that handle and (optionally) the name of its table; null if none.
     const TableRecord* record_by_handle(Handle h, std::wstring* table = nullptr) const;
     // The table names in DXF order: VPORT LTYPE LAYER STYLE VIEW UCS APPID DIMSTYLE BLOCK_RECORD.

@@ -116,6 +116,7 @@ struct Drawing::Impl {
     void init_tables(Drawing& d);
     detail::Table* table(const std::wstring& name);
     int table_id(const std::wstring& name) const;
+    int table_id(const wchar_t* name) const;
     uint32_t find_record(int table, const std::wstring& name);
     TableRecord& add_record(int table, std::vector<Group> groups, Handle h);
     void rebuild_record_handles() const;
@@ -146,6 +147,14 @@ bool is_stream_type(const std::wstring& type);
 bool is_common_code(int code);
 
 std::wstring ascii_upper(const std::wstring& s);
+
+// Appends a group built in place (a braced temporary Group trips a false -Wmaybe-uninitialized in GCC 12).
+template <class V>
+inline void put(std::vector<Group>& out, int code, V&& v) {
+    out.emplace_back();
+    out.back().code = int16_t(code);
+    out.back().value = std::forward<V>(v);
+}
 
 // Picture of a DIMENSION (dimension_block.cpp): the block's entity lists in WCS; updates 11 and 42.
 double dimension_geometry(const Drawing& d, std::vector<Group>& dim, std::vector<std::vector<Group>>& items);

@@ -1,6 +1,7 @@
 // Symbol tables: the standard records of a new metric drawing, case-insensitive lookup,
 // records added by entmake or by the host itself.
 #include <algorithm>
+#include <cwchar>
 
 #include "db/drawing_impl.h"
 
@@ -55,6 +56,13 @@ int Drawing::Impl::table_id(const std::wstring& name) const {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == up) return int(i);
     return -1;
+}
+
+int Drawing::Impl::table_id(const wchar_t* name) const {
+    const auto& names = table_names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::wcscmp(names[i].c_str(), name) == 0) return int(i);
+    return table_id(std::wstring(name));
 }
 
 detail::Table* Drawing::Impl::table(const std::wstring& name) {
@@ -171,6 +179,17 @@ TableRecord* Drawing::record(const std::wstring& table, const std::wstring& name
 }
 
 const TableRecord* Drawing::record(const std::wstring& table, const std::wstring& name) const {
+    return const_cast<Drawing*>(this)->record(table, name);
+}
+
+TableRecord* Drawing::record(const wchar_t* table, const std::wstring& name) {
+    int id = impl_->table_id(table);
+    if (id < 0) return nullptr;
+    uint32_t pos = impl_->find_record(id, name);
+    return pos == kNone ? nullptr : &impl_->tables[id].records[pos];
+}
+
+const TableRecord* Drawing::record(const wchar_t* table, const std::wstring& name) const {
     return const_cast<Drawing*>(this)->record(table, name);
 }
 

@@ -491,7 +491,13 @@ private:
         RawGroup r;
         for (;;) {
             if (!in_.peek(r)) return !reader_failed();
-            if (r.code == 0) return true;
+            if (r.code == 0) {
+                // some writers leave out the "attributes follow" flag of an INSERT
+                if (e.type == L"INSERT" && same_ascii(trim(r.value), "ATTRIB") &&
+                    std::none_of(e.groups.begin(), e.groups.end(), [](const Group& g) { return g.code == 66; }))
+                    e.groups.insert(e.groups.begin() + 1, Group{66, int64_t(1)});
+                return true;
+            }
             in_.next(r);
             switch (r.code) {
             case 5:

@@ -22,6 +22,8 @@ using qvdb::TableRecord;
 
 namespace {
 
+const std::wstring kStandard = L"Standard", kZero = L"0", kEmpty;
+
 // ------------------------------------------------------------------ encoding
 
 int cp1252_byte(wchar_t c) {
@@ -62,14 +64,18 @@ public:
     }
 
     void code(int c) {
-        char b[16];
-        int n = std::snprintf(b, sizeof b, "%3d\r\n", c);
-        buf_.append(b, size_t(n));
+        // right-aligned in three columns, as DXF writers do
+        char b[8];
+        auto r = std::to_chars(b, b + sizeof b, c);
+        size_t n = size_t(r.ptr - b);
+        if (n < 3) buf_.append(3 - n, ' ');
+        buf_.append(b, n);
+        buf_ += "\r\n";
         if (file_ && buf_.size() > (1u << 20)) flush();
     }
     void str(int c, const std::wstring& s) {
         code(c);
-        buf_ += dxf_encode(s);
+        dxf_encode_append(buf_, s);
         buf_ += "\r\n";
     }
     void str(int c, const char* s) {
@@ -95,14 +101,18 @@ public:
     void integer(int c, long long v) {
         code(c);
         char b[24];
-        int n = std::snprintf(b, sizeof b, "%lld\r\n", v);
-        buf_.append(b, size_t(n));
+        auto r = std::to_chars(b, b + sizeof b, v);
+        buf_.append(b, size_t(r.ptr - b));
+        buf_ += "\r\n";
     }
     void hex(int c, Handle h) {
         code(c);
         char b[24];
-        int n = std::snprintf(b, sizeof b, "%llX\r\n", static_cast<unsigned long long>(h));
-        buf_.append(b, size_t(n));
+        auto r = std::to_chars(b, b + sizeof b, static_cast<unsigned long long>(h), 16);
+        for (char* p = b; p < r.ptr; ++p)
+            if (*p >= 'a' && *p <= 'f') *p = char(*p - 32);
+        buf_.append(b, size_t(r.ptr - b));
+        buf_ += "\r\n";
     }
     void point(int c, const Point3& p) {
         real(c, p.x);
@@ -139,7 +149,7 @@ Point3 point_or(const std::vector<Group>& gs, int code, Point3 fallback = {}) {
     const Group* g = find(gs, code);
     return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
 }
-std::wstring text_or(const std::vector<Group>& gs, int code, const std::wstring& fallback) {
+const std::wstring& text_or(const std::vector<Group>& gs, int code, const std::wstring& fallback) {
     const Group* g = find(gs, code);
     return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
 }
@@ -313,10 +323,14 @@ private:
         o_.str(0, "ENDSEC");
     }
 
-    // A name that exists in the table, else the fallback (a header must not point at nothing).
+    // A name that exists in the table, else the fallback (a file must not point at nothing).
     std::wstring existing(const wchar_t* table, const std::wstring& name, const wchar_t* fallback) {
         const TableRecord* r = d_.record(table, name);
         return r ? r->name() : std::wstring(fallback);
+    }
+    const std::wstring& existing_ref(const wchar_t* table, const std::wstring& name, const std::wstring& fallback) {
+        const TableRecord* r = d_.record(table, name);
+        return r ? r->name() : fallback;
     }
 
     // ---- tables
@@ -474,7 +488,7 @@ private:
         record_head("LTYPE", r.handle, L"LTYPE", "AcDbLinetypeTableRecord");
         o_.str(2, r.name());
         o_.integer(70, int_or(g, 70, 0));
-        o_.str(3, text_or(g, 3, L""));
+        o_.str(3, text_or(g, 3, kEmpty));
         o_.integer(72, 65);
         // elements: 49 and what follows it up to the next 49
         std::vector<std::vector<const Group*>> elements;
@@ -672,12 +686,12 @@ private:
     }
 
     void begin_entity(const Entity& e, Handle owner) {
-        o_.str(0, dxf_encode(e.type).c_str());
+        o_.str(0, e.type);
         o_.hex(5, e.handle);
         o_.hex(330, owner);
         o_.str(100, "AcDbEntity");
         const auto& g = e.groups;
-        o_.str(8, text_or(g, 8, L"0"));
+        o_.str(8, text_or(g, 8, kZero));
         if (const Group* lt = find(g, 6); lt && std::holds_alternative<std::wstring>(lt->value)) {
             if (const TableRecord* r = d_.record(L"LTYPE", lt->text())) o_.str(6, r->name());
         }
@@ -703,15 +717,14 @@ private:
         thickness(g);
         o_.point(10, point_or(g, 10));
         o_.real(40, real_or(g, 40, 2.5));
-        o_.str(1, text_or(g, 1, L""));
+        o_.str(1, text_or(g, 1, kEmpty));
         double rot = real_or(g, 50, 0);
         if (rot != 0) o_.angle(50, rot);
         double wf = real_or(g, 41, 1);
         if (wf != 1) o_.real(41, wf);
         double obl = real_or(g, 51, 0);
         if (obl != 0) o_.angle(51, obl);
-        std::wstring st = text_or(g, 7, L"Standard");
-        o_.str(7, existing(L"STYLE", st, L"Standard"));
+        o_.str(7, existing_ref(L"STYLE", text_or(g, 7, kStandard), kStandard));
         long long gen = int_or(g, 71, 0);
         if (gen) o_.integer(71, gen);
         long long h72 = int_or(g, 72, 0);
@@ -774,7 +787,7 @@ private:
             text_part(e);
             if (t == L"ATTDEF") {
                 o_.str(100, "AcDbAttributeDefinition");
-                o_.str(3, text_or(g, 3, L""));
+                o_.str(3, text_or(g, 3, kEmpty));
             } else {
                 o_.str(100, "AcDbAttribute");
             }
@@ -841,7 +854,7 @@ private:
         o_.real(41, real_or(g, 41, 0));
         o_.integer(71, int_or(g, 71, 1));
         o_.integer(72, int_or(g, 72, 1));
-        std::string text = dxf_encode(text_or(g, 1, L""));
+        std::string text = dxf_encode(text_or(g, 1, kEmpty));
         // chunks of at most 250 bytes, never cutting an escape sequence
         size_t pos = 0;
         while (text.size() - pos > 250) {
@@ -951,7 +964,7 @@ private:
         bool multi = cols > 1 || rows > 1;
         o_.str(100, multi ? "AcDbMInsertBlock" : "AcDbBlockReference");
         if (has_children) o_.integer(66, 1);
-        o_.str(2, text_or(g, 2, L""));
+        o_.str(2, text_or(g, 2, kEmpty));
         o_.point(10, point_or(g, 10));
         for (int c : {41, 42, 43})
             if (double s = real_or(g, c, 1); s != 1) o_.real(c, s);
@@ -1055,7 +1068,7 @@ private:
         const auto& g = e.groups;
         long long type = int_or(g, 70, 0);
         o_.str(100, "AcDbDimension");
-        std::wstring block = text_or(g, 2, L"");
+        std::wstring block = text_or(g, 2, kEmpty);
         if (!block.empty() && d_.block(block)) o_.str(2, d_.block(block)->name);
         o_.point(10, point_or(g, 10));
         o_.point(11, point_or(g, 11));
@@ -1065,7 +1078,7 @@ private:
         if (const Group* v = find(g, 72)) o_.integer(72, v->integer());
         if (const Group* v = find(g, 41)) o_.real(41, v->real());
         if (const Group* v = find(g, 42)) o_.real(42, v->real());
-        o_.str(1, text_or(g, 1, L""));
+        o_.str(1, text_or(g, 1, kEmpty));
         if (const Group* v = find(g, 53)) o_.angle(53, v->real());
         if (const Group* v = find(g, 51)) o_.angle(51, v->real());
         extrusion(g);
@@ -1279,7 +1292,16 @@ private:
 std::string dxf_encode(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
+    dxf_encode_append(out, text);
+    return out;
+}
+
+void dxf_encode_append(std::string& out, const std::wstring& text) {
     for (wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7F && c != L'^') {
+            out += char(c);
+            continue;
+        }
         if (c < 0x20) {
             out += '^';
             out += char(c + 0x40);
@@ -1295,7 +1317,6 @@ std::string dxf_encode(const std::wstring& text) {
             escape_unit(out, unsigned(c));
         }
     }
-    return out;
 }
 
 std::string dxf_text(const Drawing& drawing) {

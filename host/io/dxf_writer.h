@@ -22,5 +22,6 @@ std::string dxf_text(const qvdb::Drawing& drawing);
 // A DXF string value: Windows-1252 bytes, characters outside it as \U+XXXX, control characters
 // as ^ + letter and a caret as "^ " (the DXF convention).
 std::string dxf_encode(const std::wstring& text);
+void dxf_encode_append(std::string& out, const std::wstring& text);
 
 }  // namespace qvhost

@@ -17,6 +17,8 @@
 #include "commands/session_end.h"
 #include "commands/support.h"
 #include "db/drawing.h"
+#include "dcl/dcl.h"
+#include "io/slide.h"
 #include "io/drawing_files.h"
 #include "lisp/lisp.h"
 
@@ -251,6 +253,10 @@ int main(int argc, char** argv) {
     }
     set_echo(true);
     register_builtin_commands();
+    // image tiles of dialog pictures show the slides themselves
+    qvdcl::set_slide_renderer([](const std::wstring& slide, int x, int y, int w, int h) {
+        return slide_svg_elements(slide, x, y, w, h);
+    });
 
     if (!opt.drawing.empty()) {
         std::string error;

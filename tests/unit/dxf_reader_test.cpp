@@ -230,6 +230,8 @@ std::string lines(std::initializer_list<const char*> l) {
 }
 }  // namespace
 
+// R12 as older programs write it: no handles, no subclass markers, and here an INSERT whose
+// attributes follow without its 66 flag.
 TEST(DxfReader, ReadsR12WithoutHandles) {
     std::string r12 = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "9", "$INSBASE", "10", "5.0",
                              "20", "6.0", "30", "0.0", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "TABLE", "2",
@@ -242,7 +244,7 @@ TEST(DxfReader, ReadsR12WithoutHandles) {
                              "1", "10", "0.0", "20", "0.0", "30", "0.0", "70", "1", "0", "VERTEX", "8", "MUROS", "10",
                              "0.0", "20", "0.0", "30", "0.0", "0", "VERTEX", "8", "MUROS", "10", "4.0", "20", "0.0", "30",
                              "0.0", "42", "1.0", "0", "VERTEX", "8", "MUROS", "10", "4.0", "20", "4.0", "30", "0.0", "0",
-                             "SEQEND", "8", "MUROS", "0", "INSERT", "8", "0", "66", "1", "2", "B12", "10", "5.0", "20",
+                             "SEQEND", "8", "MUROS", "0", "INSERT", "8", "0", "2", "B12", "10", "5.0", "20",
                              "5.0", "30", "0.0", "50", "90.0", "0", "ATTRIB", "8", "0", "10", "5.0", "20", "7.0", "30",
                              "0.0", "40", "1.0", "1", "valor", "2", "T", "70", "0", "0", "SEQEND", "8", "0", "0", "TEXT",
                              "8", "0", "10", "1.0", "20", "1.0", "40", "2.0", "1", "Cora\xE7\xE3o", "50", "45", "0",

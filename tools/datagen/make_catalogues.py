@@ -124,7 +124,6 @@ class Block:
 
 
 # ------------------------------------------------------------------ shapes (centimetres)
-B45 = math.tan(math.radians(22.5))  # bulge of a quarter circle
 
 
 def toilet(b, w=37, d=66, tank=True):
@@ -2447,6 +2446,21 @@ def draw(b, fn, args):
         raise SystemExit("%s draws nothing" % b.name)
 
 
+# Ban-24, the washbasin set into a bench, is drawn with the bench command's blocks
+# (arquitetura.blk); its preview is made from the same geometry, kept in a drawing of its own
+# beside the other slide drawings.
+BAN24_SLIDE = """block Ban-24-slide
+file Quintavelo/Sld/Desenhos/Ban-24.dxf
+slide Quintavelo/Sld/Ban-24.sld
+base 0,0
+rect 8,-25 48,25
+pline closed 11,-21 11,21,-0.4142 14,24 42,24,-0.4142 45,21 45,-21,-0.4142 42,-24 14,-24,-0.4142
+circle 28,0 2.5
+circle 4,0 1.5
+line 5.5,0 16,0
+"""
+
+
 # list file, file-name prefix and folder on disk, title of the list, turn of the drawings. One folder
 # serves a family whatever case a command writes its path in; the families the paged catalogue and
 # the architecture commands also use take the case those write ("Bib/Ban/Ban-24.dwg"). Fixtures
@@ -2486,6 +2500,8 @@ def main():
             draw(b, fn, args)
             blocks.append(b.render())
         write_list("Quintavelo/Dat/" + list_file, lines)
+        if prefix == "Ban-":
+            blocks.insert(24, BAN24_SLIDE)
         with open(os.path.join(BLOCKS, "lib_%s.blk" % folder.lower()), "w", encoding="utf-8") as f:
             f.write(header + "# %s: %s, drawn in centimetres.\n\n" % (list_file, title) + "\n".join(blocks))
 
