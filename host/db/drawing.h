@@ -24,7 +24,10 @@ enum class ValueKind { Text, Real, Point, Integer, Handle };
 ValueKind value_kind(int code);
 
 // One DXF group. Text codes hold std::wstring, reals double, points Point3, integers int64_t and
-// entity references (-1, -2, 330-369 pointers, 1005) the Handle as int64_t.
+// entity references (-1, -2, 330-369 pointers, 1005) the Handle as int64_t. The -3 marker holds 0.
+// Angles are radians, as entget gives them (TEXT/INSERT/ARC 50, 51, DIMENSION 50-53, HATCH 52 ...);
+// only HATCH boundary arcs and pattern lines keep the degrees of their DXF form. The DXF writer
+// converts to degrees where the file wants them.
 struct Group {
     int16_t code = 0;
     std::variant<std::wstring, double, Point3, int64_t> value;
@@ -122,11 +125,19 @@ public:
     //    unfinished sequence is visible in the drawing;
     //  - 0 "LAYER" / "LTYPE" / "STYLE" / "APPID" / "DIMSTYLE" / "UCS" adds a table record;
     //  - extended data after -3: each 1001 application must be registered (APPID table).
-    // On success *made is the new entity's handle (0 while a sequence is still open).
+    //  - a DIMENSION without a block (2) gets an anonymous *D block that pictures it.
+    // On success *made is the new entity's handle (0 while a sequence is still open; the POLYLINE or
+    // INSERT after SEQEND; the BLOCK entity after ENDBLK; the record's handle for a table record).
+    // `made` may be null.
     Status make(const std::vector<Group>& list, Handle* made);
     // Replaces the groups of an existing entity from a list carrying -1 (the entity) as entmod does.
+    // Groups the list leaves out keep their values; vertices, boundaries and other repeated data are
+    // replaced as a whole when the list carries any of the type's own groups. Extended data of the
+    // applications in the list is replaced (an application with no groups is removed). A table
+    // record handle modifies the record. Refused for erased entities and entities on locked layers.
     Status modify(Handle h, const std::vector<Group>& list);
-    // entdel: toggles the erased state. False if no such entity.
+    // entdel: sets the erased state of a main entity (its sub-entities follow). False if no such
+    // entity, or for sub-entities and block begin/end entities.
     bool erase(Handle h, bool erased);
     // Groups in entget order: -1, 0, 330, 5, then the entity's groups; extended data (-3 and
     // 1001 groups) of the apps that match one of `apps` (wcmatch patterns) when given.

@@ -296,7 +296,16 @@ struct Cursor {
     size_t i = 0;
     std::wstring* error;
     int path = 0;
-    bool at(int code) const { return i < g.size() && g[i].code == code; }
+    // the group at the cursor has this code and the value its code calls for
+    bool at(int code) const { return i < g.size() && g[i].code == code && kind_ok(g[i]); }
+    static bool kind_ok(const Group& x) {
+        switch (value_kind(x.code)) {
+        case ValueKind::Text: return std::holds_alternative<std::wstring>(x.value);
+        case ValueKind::Real: return std::holds_alternative<double>(x.value);
+        case ValueKind::Point: return std::holds_alternative<Point3>(x.value);
+        default: return std::holds_alternative<int64_t>(x.value);
+        }
+    }
     const Group* take(int code) {
         if (at(code)) return &g[i++];
         if (error) {
@@ -443,6 +452,10 @@ bool parse_hatch(const std::vector<Group>& gs, Hatch& h, std::wstring* error) {
     Cursor c{gs, 0, error};
     while (c.i < gs.size()) {
         const Group& g = gs[c.i];
+        if (!Cursor::kind_ok(g)) {
+            ++c.i;  // a value of the wrong kind is not HATCH data
+            continue;
+        }
         switch (g.code) {
         case 10: h.elevation = g.point(); ++c.i; break;
         case 210: h.normal = g.point(); ++c.i; break;
@@ -835,7 +848,7 @@ std::array<Point3, 4> text_box(const Entity& e) {
         Point3 at{dot(w10, ax), dot(w10, ay), dot(w10, nz)};
         double rot = real_or(e, 50, 0);
         Point3 dir{std::cos(rot), std::sin(rot), 0};
-        if (const Group* d = e.find(11); d && length(d->point()) > 0) {
+        if (const Group* d = e.find(11); d && std::holds_alternative<Point3>(d->value) && length(d->point()) > 0) {
             Point3 wd = unit(d->point());
             dir = unit(Point3{dot(wd, ax), dot(wd, ay), 0});
         }
@@ -993,14 +1006,15 @@ bool box_of(BoxContext& ctx, const Entity& e, Box& out) {
         }
     } else if (t == L"SPLINE" || t == L"LEADER") {
         for (const Group& g : e.groups)
-            if (g.code == 10 || (t == L"SPLINE" && g.code == 11)) box.add(g.point());
+            if ((g.code == 10 || (t == L"SPLINE" && g.code == 11)) && std::holds_alternative<Point3>(g.value))
+                box.add(g.point());
     } else if (t == L"DIMENSION") {
         const Group* name = e.find(2);
         const Block* b = name ? ctx.d.block(name->text()) : nullptr;
         if (b) box.add(block_box(ctx, *b));
         if (box.empty())
             for (int code : {10, 11, 13, 14, 15, 16})
-                if (const Group* g = e.find(code)) box.add(g->point());
+                if (const Group* g = e.find(code); g && std::holds_alternative<Point3>(g->value)) box.add(g->point());
     } else {
         return false;
     }

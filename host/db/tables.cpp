@@ -270,8 +270,7 @@ std::vector<Group> Drawing::record_list(const std::wstring& table, const TableRe
         if (const Block* b = block_of_record(rec.handle)) return block_list(*b);
         const FileObjects& o = impl_->objects;
         Handle begin = rec.handle == impl_->model_record ? o.model_begin : o.paper_begin;
-        out.push_back(G(-1, 0));
-        out.back().value = int64_t(begin);
+        out.push_back(H(-1, begin));
         out.push_back(G(0, L"BLOCK"));
         out.push_back(G(2, rec.name()));
         out.push_back(G(70, 0));

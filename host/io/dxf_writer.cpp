@@ -132,9 +132,17 @@ private:
 
 // ------------------------------------------------------------------ reading stored values
 
+// The first group of a code, if its value is of the kind the code calls for.
 const Group* find(const std::vector<Group>& gs, int code) {
-    for (const Group& g : gs)
-        if (g.code == code) return &g;
+    for (const Group& g : gs) {
+        if (g.code != code) continue;
+        switch (qvdb::value_kind(code)) {
+        case qvdb::ValueKind::Text: return std::holds_alternative<std::wstring>(g.value) ? &g : nullptr;
+        case qvdb::ValueKind::Real: return std::holds_alternative<double>(g.value) ? &g : nullptr;
+        case qvdb::ValueKind::Point: return std::holds_alternative<Point3>(g.value) ? &g : nullptr;
+        default: return std::holds_alternative<int64_t>(g.value) ? &g : nullptr;
+        }
+    }
     return nullptr;
 }
 double real_or(const std::vector<Group>& gs, int code, double fallback) {
@@ -493,6 +501,11 @@ private:
         // elements: 49 and what follows it up to the next 49
         std::vector<std::vector<const Group*>> elements;
         for (const Group& x : g) {
+            if (!std::holds_alternative<double>(x.value) && (x.code == 49 || x.code == 46 || x.code == 50 ||
+                                                             x.code == 44 || x.code == 45))
+                continue;
+            if ((x.code == 74 || x.code == 75 || x.code == 340) && !std::holds_alternative<int64_t>(x.value)) continue;
+            if (x.code == 9 && !std::holds_alternative<std::wstring>(x.value)) continue;
             if (x.code == 49) elements.push_back({&x});
             else if (!elements.empty() && (x.code == 74 || x.code == 75 || x.code == 340 || x.code == 46 ||
                                            x.code == 50 || x.code == 44 || x.code == 45 || x.code == 9))
@@ -739,14 +752,15 @@ private:
             if (!d_.record(L"APPID", x.app)) continue;
             o_.str(1001, x.app);
             for (const Group& g : x.groups) {
-                switch (g.code) {
-                case 1005: o_.hex(1005, Handle(g.integer())); break;
-                case 1010: case 1011: case 1012: case 1013: o_.point(g.code, g.point()); break;
-                case 1040: case 1041: case 1042: o_.real(g.code, g.real()); break;
-                case 1070: case 1071: o_.integer(g.code, g.integer()); break;
-                default:
-                    if (std::holds_alternative<std::wstring>(g.value)) o_.str(g.code, g.text());
-                    break;
+                if (const int64_t* i = std::get_if<int64_t>(&g.value)) {
+                    if (g.code == 1005) o_.hex(1005, Handle(*i));
+                    else if (g.code == 1070 || g.code == 1071) o_.integer(g.code, *i);
+                } else if (const Point3* p = std::get_if<Point3>(&g.value)) {
+                    if (g.code >= 1010 && g.code <= 1013) o_.point(g.code, *p);
+                } else if (const double* r = std::get_if<double>(&g.value)) {
+                    if (g.code >= 1040 && g.code <= 1042) o_.real(g.code, *r);
+                } else if (g.code != 1005 && g.code < 1010) {
+                    o_.str(g.code, g.text());
                 }
             }
         }
@@ -1123,10 +1137,10 @@ private:
         std::vector<double> knots, weights;
         std::vector<Point3> ctrl, fit;
         for (const Group& x : g) {
-            if (x.code == 40) knots.push_back(x.real());
-            else if (x.code == 41) weights.push_back(x.real());
-            else if (x.code == 10) ctrl.push_back(x.point());
-            else if (x.code == 11) fit.push_back(x.point());
+            if (x.code == 40 && std::holds_alternative<double>(x.value)) knots.push_back(x.real());
+            else if (x.code == 41 && std::holds_alternative<double>(x.value)) weights.push_back(x.real());
+            else if (x.code == 10 && std::holds_alternative<Point3>(x.value)) ctrl.push_back(x.point());
+            else if (x.code == 11 && std::holds_alternative<Point3>(x.value)) fit.push_back(x.point());
         }
         long long flags = int_or(g, 70, 0);
         if (weights.size() == ctrl.size() && !weights.empty()) flags |= 4;
@@ -1159,10 +1173,10 @@ private:
         o_.real(41, real_or(g, 41, 0));
         long long n = 0;
         for (const Group& x : g)
-            if (x.code == 10) ++n;
+            if (x.code == 10 && std::holds_alternative<Point3>(x.value)) ++n;
         o_.integer(76, n);
         for (const Group& x : g)
-            if (x.code == 10) o_.point(10, x.point());
+            if (x.code == 10 && std::holds_alternative<Point3>(x.value)) o_.point(10, x.point());
         if (const Group* c = find(g, 77)) o_.integer(77, c->integer());
         if (const Group* a = find(g, 340)) {
             const Entity* ann = d_.entity(Handle(a->integer()));

@@ -376,7 +376,7 @@ private:
             } else {
                 std::vector<Point3> pts;
                 for (int c : {13, 14})
-                    if (const Group* g = e.find(c)) pts.push_back(g->point());
+                    if (const Group* g = e.find(c); g && std::holds_alternative<Point3>(g->value)) pts.push_back(g->point());
                 stroke_path(poly_d(pts, m, false), aci);
             }
         }
