@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Reads DXF files with ezdxf and audits them.
 
-Usage: dxf_audit.py FILE.dxf [FILE.dxf ...]
+Usage: dxf_audit.py [--strict] FILE.dxf [FILE.dxf ...]
 
 Exits 0 when every file reads and its audit reports no errors; 1 when a file
 fails to read or its audit finds errors (each is printed); 2 when ezdxf is
-missing. Fixes the auditor makes silently are printed as notes and do not fail.
+missing. Repairs the auditor makes on its own (an entity it drops, a pointer
+it clears) are printed as notes; with --strict they fail like errors.
 """
 import sys
 
 
-def audit(path):
+def audit(path, strict):
     import ezdxf
     from ezdxf import recover
 
@@ -31,12 +32,17 @@ def audit(path):
     for err in auditor.errors:
         problems.append(f"{path}: audit error {err.code}: {err.message}")
     for fix in auditor.fixes:
-        print(f"{path}: note: {fix.message}")
+        if strict:
+            problems.append(f"{path}: audit repair {fix.code}: {fix.message}")
+        else:
+            print(f"{path}: note: {fix.message}")
     return problems
 
 
 def main(argv):
-    if len(argv) < 2:
+    strict = "--strict" in argv[1:]
+    files = [a for a in argv[1:] if a != "--strict"]
+    if not files:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
@@ -45,12 +51,12 @@ def main(argv):
         print("ezdxf is not installed for this Python", file=sys.stderr)
         return 2
     problems = []
-    for path in argv[1:]:
-        problems.extend(audit(path))
+    for path in files:
+        problems.extend(audit(path, strict))
     for p in problems:
         print(p)
     if not problems:
-        print(f"{len(argv) - 1} file(s): no audit errors")
+        print(f"{len(files)} file(s): no audit errors")
     return 1 if problems else 0
 
 

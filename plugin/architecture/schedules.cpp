@@ -31,7 +31,7 @@ struct ScheduleKind {
     const wchar_t* title;
     const wchar_t* title_command;
     const wchar_t* row_command;
-    const wchar_t* row_specification;
+    const wchar_t* row_finish;
 };
 
 const ScheduleKind kDoors = {
@@ -150,7 +150,7 @@ void run_schedule(const ScheduleKind& kind) {
         if (counts[size_t(n)] == 0) continue;
         std::wstring code = kind.letter + format_int(n);
         insert_row(kind.row_command, L"Tabela02P", row, f, code.c_str(), L"x", format_int(counts[size_t(n)]).c_str(),
-                   kind.row_specification);
+                   kind.row_finish);
         row[1] -= 25 * f;
     }
     set_short_var(L"ATTREQ", attreq);

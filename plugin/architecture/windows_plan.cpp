@@ -1,6 +1,6 @@
 // jcan, jcen, janelas: window openings cut into walls drawn in plan as pairs of parallel lines,
 // with the frame and glass lines (or a dashed outline for a high window) and a size label that
-// carries the window's specification as extended data.
+// carries the window's finish as extended data.
 #include <cmath>
 #include <cwchar>
 #include <string>
@@ -27,12 +27,12 @@ int label_switch = 1;
 int high_window = 0;
 int sill_in_label = 1;
 int style_index = 0;
-std::wstring specification = L"Alumínio natural";
+std::wstring window_finish = L"Alumínio natural";
 
 // The mode of the dialog on screen, read by its accept action.
 int dialog_mode = kCornerMode;
 
-const wchar_t* const kSpecifications[] = {L"Aluminio natural", L"Alumínio anodizado", L"Chapa dobrada",
+const wchar_t* const kFinishes[] = {L"Aluminio natural", L"Alumínio anodizado", L"Chapa dobrada",
                                           L"Madeira",          L"PVC",                L"Outro"};
 
 std::vector<std::wstring> text_style_names() {
@@ -48,11 +48,11 @@ std::vector<std::wstring> text_style_names() {
     return names;
 }
 
-void specification_picked(sds_callback_packet* packet) {
+void finish_picked(sds_callback_packet* packet) {
     long index = packet->value ? text_int(packet->value) : -1;
-    if (index < 0 || index >= long(std::size(kSpecifications))) return;
-    specification = kSpecifications[index];
-    dlg_set_tile(packet->dialog, L"txt_espec", specification.c_str());
+    if (index < 0 || index >= long(std::size(kFinishes))) return;
+    window_finish = kFinishes[index];
+    dlg_set_tile(packet->dialog, L"txt_espec", window_finish.c_str());
 }
 
 void help_clicked(sds_callback_packet*) { open_help_topic(L"Janelas"); }
@@ -61,7 +61,7 @@ void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialo
 
 void accept_clicked(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
-    specification = tile_text(dialog, L"txt_espec", 39);
+    window_finish = tile_text(dialog, L"txt_espec", 39);
     std::wstring labels = tile_text(dialog, L"dimensoes", 1);
     label_switch = labels == L"1" ? 1 : 0;
     high_window = int(text_int(tile_text(dialog, L"jalta", 10).c_str()));
@@ -93,7 +93,7 @@ bool run_dialog(int mode, std::wstring& style) {
     sds_hdlg dialog = nullptr;
     if (dlg_new_dialog(L"jcanto", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
     dialog_mode = mode;
-    dlg_set_tile(dialog, L"txt_espec", specification.c_str());
+    dlg_set_tile(dialog, L"txt_espec", window_finish.c_str());
     dlg_set_tile(dialog, L"dimensoes", label_switch == 1 ? L"1" : L"0");
     dlg_set_tile(dialog, L"jalta", high_window == 1 ? L"1" : L"0");
     dlg_set_tile(dialog, L"ind", sill_in_label == 1 ? L"1" : L"0");
@@ -118,7 +118,7 @@ bool run_dialog(int mode, std::wstring& style) {
     dlg_set_tile(dialog, L"Alt", format_real(window_height, 1).c_str());
     dlg_set_tile(dialog, L"Pei", format_real(window_sill, 1).c_str());
     if (mode == kCornerMode) dlg_set_tile(dialog, L"Bon", format_real(window_stub, 1).c_str());
-    dlg_action_tile(dialog, L"lst_espec", specification_picked);
+    dlg_action_tile(dialog, L"lst_espec", finish_picked);
     for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
     dlg_action_tile(dialog, L"help", help_clicked);
     dlg_action_tile(dialog, L"cancel", cancel_clicked);
@@ -289,7 +289,7 @@ void draw_opening(int mode, const sds_name outer, const sds_name inner, const Wa
     text.integer(71, 0);
     text.integer(72, 1);
     text.integer(73, 2);
-    text.add(sds_buildlist(-3, 1001, L"Telmora_I_Esq", 1000, L"J", 1000, specification.c_str(), RTNONE));
+    text.add(sds_buildlist(-3, 1001, L"Telmora_I_Esq", 1000, L"J", 1000, window_finish.c_str(), RTNONE));
     text.make();
 }
 

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 
 #include "db/drawing.h"
+#include "io/dxf_reader.h"
 #include "io/dxf_writer.h"
 
 using namespace qvdb;
@@ -171,7 +173,9 @@ TEST(DxfWriter, EveryEntityKindPassesTheAudit) {
     std::filesystem::path file = temp_file("sample.dxf");
     std::string error;
     ASSERT_TRUE(qvhost::write_dxf(d, file, &error)) << error;
-    std::string command = "/usr/bin/python3 \"" QV_SOURCE_DIR "/tests/dxf_audit.py\" \"" + file.string() + "\"";
+    // strict: the auditor must not even have to repair anything
+    std::string command =
+        "/usr/bin/python3 \"" QV_SOURCE_DIR "/tests/dxf_audit.py\" --strict \"" + file.string() + "\"";
     int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << command;
     std::filesystem::remove(file);
@@ -264,7 +268,44 @@ TEST(DxfWriter, TextEncoding) {
         {L"\U0001F600", "\\U+D83D\\U+DE00"},
         {L"\u0081", "\\U+0081"},
     };
-    for (const Case& c : cases) EXPECT_EQ(qvhost::dxf_encode(c.in), c.out);
+    for (const Case& c : cases) {
+        EXPECT_EQ(qvhost::dxf_encode(c.in), c.out);
+        EXPECT_EQ(qvhost::dxf_decode(c.out), c.in);  // the reader undoes it
+    }
+}
+
+TEST(DxfWriter, ReadsBackAsTheSameDrawing) {
+    Drawing d;
+    fill_sample(d);
+    qvhost::DxfReadReport report;
+    std::unique_ptr<Drawing> back = qvhost::read_dxf_text(qvhost::dxf_text(d), &report);
+    ASSERT_NE(back, nullptr) << report.error;
+    EXPECT_EQ(report.skipped, 0u);
+    for (const std::string& w : report.warnings) ADD_FAILURE() << w;
+    EXPECT_EQ(back->entity_count(), d.entity_count());
+    auto live = [](const Drawing& x, const wchar_t* type) {
+        size_t n = 0;
+        for (Handle h : x.of_type(type)) n += x.entity(h)->erased ? 0 : 1;
+        return n;
+    };
+    for (const wchar_t* type : {L"LINE", L"CIRCLE", L"ARC", L"TEXT", L"MTEXT", L"LWPOLYLINE", L"POLYLINE", L"INSERT",
+                                L"HATCH", L"DIMENSION", L"SPLINE", L"ELLIPSE", L"LEADER", L"3DSOLID"})
+        EXPECT_EQ(live(*back, type), live(d, type)) << std::string(type, type + std::wcslen(type));
+    // angles come back in radians, texts and extended data unchanged
+    const Entity* arc = back->entity(back->of_type(L"ARC")[0]);
+    EXPECT_NEAR(arc->find(51)->real(), M_PI, 1e-12);
+    const Entity* text = back->entity(back->of_type(L"TEXT")[0]);
+    EXPECT_EQ(text->find(1)->text(), L"Área Construída 25%%d ^ € ✓");
+    const Entity* centred = back->entity(back->of_type(L"TEXT")[1]);
+    EXPECT_NEAR(centred->find(50)->real(), M_PI / 6, 1e-12);
+    const Entity* line = back->entity(back->of_type(L"LINE")[0]);
+    ASSERT_EQ(line->xdata.size(), 1u);
+    EXPECT_EQ(line->xdata[0].app, L"Telmora__FIAÇÃO");
+    EXPECT_EQ(line->xdata[0].groups[1].integer(), 3);
+    EXPECT_EQ(line->find(6)->text(), L"Tracejada");
+    EXPECT_NE(back->block(L"Porta"), nullptr);
+    EXPECT_EQ(back->blocks().size(), d.blocks().size());
+    EXPECT_EQ(back->table(L"LAYER")->size(), d.table(L"LAYER")->size());
 }
 
 TEST(DxfWriter, AnglesAreDegreesAndExtendedDataFollowsTheEntity) {
