@@ -115,6 +115,11 @@ public:
             lo = Point3{0, 0, 0};
             hi = Point3{420, 297, 0};
         }
+        if (hi.x - lo.x < 1e-9 && hi.y - lo.y < 1e-9) {
+            // a single point: a small window around it
+            lo = Point3{lo.x - 5, lo.y - 5, 0};
+            hi = Point3{hi.x + 5, hi.y + 5, 0};
+        }
         double w = hi.x - lo.x, h = hi.y - lo.y;
         double size = std::max({w, h, 1e-6});
         if (w < size * 1e-3) w = size * 1e-3;
