@@ -68,9 +68,12 @@ QV_EXPORT int sds_entmakex(const sds_resbuf* list, sds_name result) {
 
 QV_EXPORT sds_resbuf* sds_entget(const sds_name entity) {
     qvdb::Handle h = ename_handle(entity);
-    const qvdb::Entity* e = h ? drawing().entity(h) : nullptr;
-    if (!e || e->erased) return nullptr;
-    return groups_to_list(drawing().get(h));
+    if (!h) return nullptr;
+    const qvdb::Entity* e = drawing().entity(h);
+    if (e && e->erased) return nullptr;
+    // a table record's name (sds_tblobjname) reads through the same call
+    std::vector<qvdb::Group> groups = drawing().get(h);
+    return groups.empty() ? nullptr : groups_to_list(groups);
 }
 
 QV_EXPORT sds_resbuf* sds_entgetx(const sds_name entity, const sds_resbuf* apps) {

@@ -98,11 +98,9 @@ void text_box(Sink& sink, const qvdb::Entity& e) {
     double h = real_or(e, 40, 1.0);
     double wf = real_or(e, 41, 1.0);
     double rot = real_or(e, 50, 0.0);
+    // angles in entity lists are radians; MTEXT may give its direction as a vector (11) instead
     if (e.type == L"MTEXT") {
-        // 50 is radians in MTEXT; 11 is a direction vector
         if (const qvdb::Group* g = e.find(11)) rot = std::atan2(g->point().y, g->point().x);
-    } else {
-        rot = rot * M_PI / 180.0;
     }
     Point3 lo, hi;
     { TextExtents tx = textbox(text, h, e.type == L"MTEXT" ? 1.0 : wf, 0); lo = tx.lower_left; hi = tx.upper_right; }
@@ -150,8 +148,7 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
     } else if (t == L"CIRCLE") {
         arc_segments(sink, point_or(e, 10), real_or(e, 40, 0), 0, 2 * M_PI);
     } else if (t == L"ARC") {
-        arc_segments(sink, point_or(e, 10), real_or(e, 40, 0), real_or(e, 50, 0) * M_PI / 180,
-                     real_or(e, 51, 0) * M_PI / 180);
+        arc_segments(sink, point_or(e, 10), real_or(e, 40, 0), real_or(e, 50, 0), real_or(e, 51, 0));
     } else if (t == L"ELLIPSE") {
         Point3 c = point_or(e, 10), m = point_or(e, 11);
         double ratio = real_or(e, 40, 1), p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * M_PI);
@@ -221,7 +218,7 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
         x.sx = real_or(e, 41, 1);
         x.sy = real_or(e, 42, 1);
         x.sz = real_or(e, 43, 1);
-        x.rot = real_or(e, 50, 0) * M_PI / 180;
+        x.rot = real_or(e, 50, 0);
         int cols = int(int_or(e, 70, 1)), rows = int(int_or(e, 71, 1));
         double dc = real_or(e, 44, 0), dr = real_or(e, 45, 0);
         cols = std::clamp(cols, 1, 100);
