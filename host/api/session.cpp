@@ -8,6 +8,7 @@
 
 #include "db/drawing.h"
 #include "io/drive_map.h"
+#include "io/text_file.h"
 
 namespace qvhost {
 namespace {
@@ -89,12 +90,7 @@ void write_event(const char* event, const Fields& fields) {
 
 }  // namespace
 
-std::string to_utf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) append_utf8(out, char32_t(c));
-    return out;
-}
+std::string to_utf8(const std::wstring& text) { return encode_utf8(text); }
 
 std::wstring from_utf8(const std::string& text) {
     std::wstring out;

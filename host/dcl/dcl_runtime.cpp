@@ -1,5 +1,6 @@
 // The dialog model: tiles built from their definitions, values, radio clusters, and the
 // checks that keep stale handles from the plug-in harmless.
+#include "io/text_file.h"
 #include "dcl/dcl_runtime.h"
 
 #include <algorithm>
@@ -378,29 +379,7 @@ std::unique_ptr<Dialog> instantiate(std::shared_ptr<const Module> module, const 
 }
 
 // ----------------------------------------------------------------------- text
-std::string utf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        char32_t c = char32_t(wc);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string utf8(const std::wstring& text) { return qvhost::encode_utf8(text); }
 
 std::wstring to_wide(long long n) { return std::to_wstring(n); }
 

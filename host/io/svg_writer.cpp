@@ -1,5 +1,6 @@
 // SVG picture of model space. Every point is mapped to screen coordinates here (Y flipped), so
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
+#include "io/text_file.h"
 #include "io/svg_writer.h"
 
 #include <algorithm>
@@ -44,23 +45,7 @@ std::wstring text_or(const Entity& e, int code, const std::wstring& fallback) {
     return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+void append_utf8(std::string& out, char32_t c) { out += qvhost::encode_utf8(std::wstring(1, wchar_t(c))); }
 
 // Text as shown: %%d degree, %%c diameter, %%p plus-minus, %%nnn a character code; XML-escaped UTF-8.
 std::string shown_text(const std::wstring& s) {
