@@ -6,6 +6,7 @@
 #include "architecture/arch_support.h"
 #include "architecture/architecture.h"
 #include "architecture/dialog_units.h"
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 
@@ -57,10 +58,6 @@ void position_clicked(sds_callback_packet* packet) {
     draw_position_picture(packet->dialog);
 }
 
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Bancadas"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
     double depth = text_real(tile_text(dialog, L"prof", kReadLength).c_str());
@@ -87,27 +84,19 @@ void accept_clicked(sds_callback_packet* packet) {
     dlg_done_dialog(dialog, 1);
 }
 
-bool run_dialog() {
-    DialogFile file;
-    if (dlg_load_dialog(kDialogFile, &file.id) != RTNORM) return false;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"bancadas", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
-    select_unit_tile(dialog);
-    draw_position_picture(dialog);
-    dlg_set_tile(dialog, fixture_position.c_str(), L"1");
-    dlg_set_tile(dialog, L"prof", format_real(bench_depth, 1).c_str());
-    dlg_set_tile(dialog, L"ed_box_l", format_real(left_distance, 1).c_str());
-    dlg_set_tile(dialog, L"ed_box_d", format_real(right_distance, 1).c_str());
-    for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
-    for (const wchar_t* key : {L"e", L"c", L"d"}) dlg_action_tile(dialog, key, position_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+bool bench_dialog() {
+    const int status = run_dialog({kDialogFile, L"bancadas", L"Bancadas"}, [](sds_hdlg dialog) {
+        select_unit_tile(dialog);
+        draw_position_picture(dialog);
+        dlg_set_tile(dialog, fixture_position.c_str(), L"1");
+        dlg_set_tile(dialog, L"prof", format_real(bench_depth, 1).c_str());
+        dlg_set_tile(dialog, L"ed_box_l", format_real(left_distance, 1).c_str());
+        dlg_set_tile(dialog, L"ed_box_d", format_real(right_distance, 1).c_str());
+        for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
+        for (const wchar_t* key : {L"e", L"c", L"d"}) dlg_action_tile(dialog, key, position_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status < 0) return false;
     if (status == 0) {
         sds_printf(L"\n-> Cancelado...");
         return false;
@@ -124,7 +113,7 @@ void cmd_bancadas(const Command&) {
         sds_retvoid();
         return;
     }
-    if (!run_dialog()) {
+    if (!bench_dialog()) {
         sds_retvoid();
         return;
     }

@@ -1,0 +1,34 @@
+#include "frame/dialogs.h"
+
+#include "frame/helpers.h"
+#include "frame/host.h"
+
+namespace {
+
+// The help tile carries its topic as client data, so one action serves every dialog.
+void help_topic_action(sds_callback_packet* packet) {
+    if (packet->client_data) open_help_topic(static_cast<const wchar_t*>(packet->client_data));
+}
+
+}  // namespace
+
+void dialog_cancel_action(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
+
+void dialog_accept_action(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 1); }
+
+int run_dialog(const DialogSpec& spec, const std::function<void(sds_hdlg)>& prepare) {
+    DialogFile file;
+    if (dlg_load_dialog(spec.file, &file.id) != RTNORM) return kDialogFileFailed;
+    file.loaded = true;
+    sds_hdlg dialog = nullptr;
+    if (dlg_new_dialog(spec.name, file.id, nullptr, &dialog) != RTNORM || !dialog) return kDialogMissing;
+    dlg_action_tile(dialog, L"cancel", dialog_cancel_action);
+    if (spec.help_topic) {
+        dlg_client_data_tile(dialog, L"help", const_cast<wchar_t*>(spec.help_topic));
+        dlg_action_tile(dialog, L"help", help_topic_action);
+    }
+    if (prepare) prepare(dialog);
+    int status = 0;
+    if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
+    return status;
+}
