@@ -7,6 +7,7 @@
 
 #include "architecture/arch_support.h"
 #include "architecture/architecture.h"
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 
@@ -53,10 +54,6 @@ void type_clicked(sds_callback_packet* packet) {
     draw_type_picture(packet->dialog);
 }
 
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Escplan"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
     stair_plan.numbering = tile_text(dialog, L"numerar", 1);
@@ -83,30 +80,23 @@ void accept_clicked(sds_callback_packet* packet) {
     dlg_done_dialog(dialog, 1);
 }
 
-bool run_dialog() {
-    DialogFile file;
-    if (dlg_load_dialog(kDialogFile, &file.id) != RTNORM) return false;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"pesc", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
-    dlg_set_tile(dialog, stair_plan.type.c_str(), L"1");
-    enable_middle_flight(dialog, stair_plan.type == L"4");
-    dlg_set_tile(dialog, L"numerar", stair_plan.numbering.c_str());
-    dlg_set_tile(dialog, L"inicial", stair_plan.first.c_str());
-    dlg_set_tile(dialog, stair_plan.direction == L"1" ? L"sobe" : L"desce", L"1");
-    dlg_set_tile(dialog, L"lg", format_real(stair_plan.width, 1).c_str());
-    dlg_set_tile(dialog, L"pi", format_real(stair_plan.tread, 2).c_str());
-    dlg_set_tile(dialog, L"nd", format_int(stair_plan.treads).c_str());
-    dlg_set_tile(dialog, L"n2", format_int(stair_plan.middle_treads).c_str());
-    draw_type_picture(dialog);
-    for (const wchar_t* key : {L"1", L"2", L"3", L"4"}) dlg_action_tile(dialog, key, type_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+bool stair_dialog() {
+    const int status = run_dialog({kDialogFile, L"pesc", L"Escplan"}, [&](sds_hdlg dialog) {
+        dlg_set_tile(dialog, stair_plan.type.c_str(), L"1");
+        enable_middle_flight(dialog, stair_plan.type == L"4");
+        dlg_set_tile(dialog, L"numerar", stair_plan.numbering.c_str());
+        dlg_set_tile(dialog, L"inicial", stair_plan.first.c_str());
+        dlg_set_tile(dialog, stair_plan.direction == L"1" ? L"sobe" : L"desce", L"1");
+        dlg_set_tile(dialog, L"lg", format_real(stair_plan.width, 1).c_str());
+        dlg_set_tile(dialog, L"pi", format_real(stair_plan.tread, 2).c_str());
+        dlg_set_tile(dialog, L"nd", format_int(stair_plan.treads).c_str());
+        dlg_set_tile(dialog, L"n2", format_int(stair_plan.middle_treads).c_str());
+        draw_type_picture(dialog);
+        for (const wchar_t* key : {L"1", L"2", L"3", L"4"}) dlg_action_tile(dialog, key, type_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) return false;
+    if (status == kDialogMissing) return false;
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");
         return false;
@@ -126,7 +116,7 @@ void number_value(const LocalFrame& f, long value, double x, double y, const dou
 }  // namespace
 
 void cmd_pesc(const Command&) {
-    if (!run_dialog()) {
+    if (!stair_dialog()) {
         sds_retvoid();
         return;
     }

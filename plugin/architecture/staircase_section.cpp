@@ -5,6 +5,7 @@
 
 #include "architecture/arch_support.h"
 #include "architecture/architecture.h"
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 
@@ -31,10 +32,6 @@ std::wstring stored_iv = L"0";
 std::wstring stored_2l = L"0";
 
 bool switch_on(const std::wstring& text) { return !text.empty() && text[0] == L'1'; }
-
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Cesc"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 
 void accept_clicked(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
@@ -64,35 +61,28 @@ void accept_clicked(sds_callback_packet* packet) {
 }
 
 // Shows the dialog; true when it was accepted.
-bool run_dialog() {
-    DialogFile file;
-    if (dlg_load_dialog(kDialogFile, &file.id) != RTNORM) return false;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"corteescada", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
-    dlg_set_tile(dialog, L"iv", switch_on(stored_iv) ? L"1" : L"0");
-    dlg_set_tile(dialog, L"2l", switch_on(stored_2l) ? L"1" : L"0");
-    dlg_set_tile(dialog, L"d1", stored_d1.c_str());
-    dlg_set_tile(dialog, L"d3", stored_d3.c_str());
-    dlg_set_tile(dialog, L"el", stored_el.c_str());
-    dlg_set_tile(dialog, L"lv", stored_lv.c_str());
-    dlg_set_tile(dialog, L"dn", stored_dn.c_str());
-    dlg_set_tile(dialog, L"hv", stored_hv.c_str());
-    dlg_set_tile(dialog, L"rv", stored_rv.c_str());
-    dlg_set_tile(dialog, L"nd", stored_nd.c_str());
-    short w = 0, h = 0;
-    if (dlg_dimensions_tile(dialog, L"i1", &w, &h) == RTNORM && dlg_start_image(dialog, L"i1") == RTNORM) {
-        dlg_slide_image(0, 0, w, h, kSlide);
-        frame_image_tile(w, h);
-        dlg_end_image();
-    }
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+bool stair_dialog() {
+    const int status = run_dialog({kDialogFile, L"corteescada", L"Cesc"}, [&](sds_hdlg dialog) {
+        dlg_set_tile(dialog, L"iv", switch_on(stored_iv) ? L"1" : L"0");
+        dlg_set_tile(dialog, L"2l", switch_on(stored_2l) ? L"1" : L"0");
+        dlg_set_tile(dialog, L"d1", stored_d1.c_str());
+        dlg_set_tile(dialog, L"d3", stored_d3.c_str());
+        dlg_set_tile(dialog, L"el", stored_el.c_str());
+        dlg_set_tile(dialog, L"lv", stored_lv.c_str());
+        dlg_set_tile(dialog, L"dn", stored_dn.c_str());
+        dlg_set_tile(dialog, L"hv", stored_hv.c_str());
+        dlg_set_tile(dialog, L"rv", stored_rv.c_str());
+        dlg_set_tile(dialog, L"nd", stored_nd.c_str());
+        short w = 0, h = 0;
+        if (dlg_dimensions_tile(dialog, L"i1", &w, &h) == RTNORM && dlg_start_image(dialog, L"i1") == RTNORM) {
+            dlg_slide_image(0, 0, w, h, kSlide);
+            frame_image_tile(w, h);
+            dlg_end_image();
+        }
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) return false;
+    if (status == kDialogMissing) return false;
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");
         return false;
@@ -108,7 +98,7 @@ int feed_point(double x, double y, double z) {
 }  // namespace
 
 void cmd_cesc(const Command&) {
-    if (!run_dialog()) {
+    if (!stair_dialog()) {
         sds_retvoid();
         return;
     }

@@ -9,6 +9,7 @@
 #include "architecture/arch_support.h"
 #include "architecture/architecture.h"
 #include "architecture/dialog_units.h"
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 
@@ -55,10 +56,6 @@ void finish_picked(sds_callback_packet* packet) {
     dlg_set_tile(packet->dialog, L"txt_espec", window_finish.c_str());
 }
 
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Janelas"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
     window_finish = tile_text(dialog, L"txt_espec", 39);
@@ -85,48 +82,41 @@ void accept_clicked(sds_callback_packet* packet) {
 }
 
 // Shows the dialog; on acceptance gives the chosen text style name.
-bool run_dialog(int mode, std::wstring& style) {
+bool window_dialog(int mode, std::wstring& style) {
     std::vector<std::wstring> styles = text_style_names();
-    DialogFile file;
-    if (dlg_load_dialog(kDialogFile, &file.id) != RTNORM) return false;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"jcanto", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
-    dialog_mode = mode;
-    dlg_set_tile(dialog, L"txt_espec", window_finish.c_str());
-    dlg_set_tile(dialog, L"dimensoes", label_switch == 1 ? L"1" : L"0");
-    dlg_set_tile(dialog, L"jalta", high_window == 1 ? L"1" : L"0");
-    dlg_set_tile(dialog, L"ind", sill_in_label == 1 ? L"1" : L"0");
-    if (mode == kCentralMode) dlg_mode_tile(dialog, L"Bon", SDS_MODE_DISABLE);
-    dlg_start_list(dialog, L"est", SDS_LIST_NEW, 0);
-    for (const std::wstring& name : styles) dlg_add_list(name.c_str());
-    dlg_end_list();
-    if (style_index < 0 || size_t(style_index) >= styles.size()) style_index = 0;
-    dlg_set_tile(dialog, L"est", format_int(style_index).c_str());
-    select_unit_tile(dialog);
-    if (dlg_start_image(dialog, L"i1") == RTNORM) {
-        dlg_fill_image(0, 0, 299, 103, 188);
-        dlg_slide_image(0, 0, 299, 103, mode == kCornerMode ? L"C:/Quintavelo/Sld/_016t0.sld"
-                                                            : L"C:/Quintavelo/Sld/_016t1.sld");
-        dlg_vector_image(2, 2, 297, 2, 1);
-        dlg_vector_image(2, 2, 2, 101, 1);
-        dlg_vector_image(2, 101, 297, 101, 1);
-        dlg_vector_image(297, 2, 297, 101, 1);
-        dlg_end_image();
-    }
-    dlg_set_tile(dialog, L"Luz", format_real(window_width, 1).c_str());
-    dlg_set_tile(dialog, L"Alt", format_real(window_height, 1).c_str());
-    dlg_set_tile(dialog, L"Pei", format_real(window_sill, 1).c_str());
-    if (mode == kCornerMode) dlg_set_tile(dialog, L"Bon", format_real(window_stub, 1).c_str());
-    dlg_action_tile(dialog, L"lst_espec", finish_picked);
-    for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+    const int status = run_dialog({kDialogFile, L"jcanto", L"Janelas"}, [&](sds_hdlg dialog) {
+        dialog_mode = mode;
+        dlg_set_tile(dialog, L"txt_espec", window_finish.c_str());
+        dlg_set_tile(dialog, L"dimensoes", label_switch == 1 ? L"1" : L"0");
+        dlg_set_tile(dialog, L"jalta", high_window == 1 ? L"1" : L"0");
+        dlg_set_tile(dialog, L"ind", sill_in_label == 1 ? L"1" : L"0");
+        if (mode == kCentralMode) dlg_mode_tile(dialog, L"Bon", SDS_MODE_DISABLE);
+        dlg_start_list(dialog, L"est", SDS_LIST_NEW, 0);
+        for (const std::wstring& name : styles) dlg_add_list(name.c_str());
+        dlg_end_list();
+        if (style_index < 0 || size_t(style_index) >= styles.size()) style_index = 0;
+        dlg_set_tile(dialog, L"est", format_int(style_index).c_str());
+        select_unit_tile(dialog);
+        if (dlg_start_image(dialog, L"i1") == RTNORM) {
+            dlg_fill_image(0, 0, 299, 103, 188);
+            dlg_slide_image(0, 0, 299, 103, mode == kCornerMode ? L"C:/Quintavelo/Sld/_016t0.sld"
+                                                                : L"C:/Quintavelo/Sld/_016t1.sld");
+            dlg_vector_image(2, 2, 297, 2, 1);
+            dlg_vector_image(2, 2, 2, 101, 1);
+            dlg_vector_image(2, 101, 297, 101, 1);
+            dlg_vector_image(297, 2, 297, 101, 1);
+            dlg_end_image();
+        }
+        dlg_set_tile(dialog, L"Luz", format_real(window_width, 1).c_str());
+        dlg_set_tile(dialog, L"Alt", format_real(window_height, 1).c_str());
+        dlg_set_tile(dialog, L"Pei", format_real(window_sill, 1).c_str());
+        if (mode == kCornerMode) dlg_set_tile(dialog, L"Bon", format_real(window_stub, 1).c_str());
+        dlg_action_tile(dialog, L"lst_espec", finish_picked);
+        for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) return false;
+    if (status == kDialogMissing) return false;
     if (status == 0) {
         sds_printf(L"\n-> Cancelado...");
         return false;
@@ -390,7 +380,7 @@ void window_loop(int mode, const std::wstring& style) {
 void cmd_window_plan(const Command& entry) {
     const int mode = entry.arg == kCentralMode ? kCentralMode : kCornerMode;
     std::wstring style;
-    if (run_dialog(mode, style)) window_loop(mode, style);
+    if (window_dialog(mode, style)) window_loop(mode, style);
     sds_retvoid();
 }
 
@@ -401,7 +391,7 @@ void cmd_janelas(const Command&) {
         std::wstring kw = answer;
         std::wstring style;
         int mode = kw == L"Canto" ? kCornerMode : kw == L"CEntral" ? kCentralMode : -1;
-        if (mode >= 0 && run_dialog(mode, style)) window_loop(mode, style);
+        if (mode >= 0 && window_dialog(mode, style)) window_loop(mode, style);
     }
     sds_retvoid();
 }

@@ -1,3 +1,4 @@
+#include "frame/dialogs.h"
 #include "frame/units_layers.h"
 
 #include <cwchar>
@@ -92,28 +93,21 @@ double ask_drawing_units() {
 }
 
 double units_dialog() {
-    DialogFile file;
-    if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-020.dcl", &file.id) != RTNORM) {
+    if (unit_factor == 0) unit_factor = 1;
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-020.dcl", L"setup"}, [&](sds_hdlg dialog) {
+        const wchar_t* chosen = unit_factor == 10 ? L"10.0" : unit_factor == 1 ? L"1.0" : unit_factor == 0.01 ? L"0.01" : nullptr;
+        if (chosen) dlg_set_tile(dialog, chosen, L"1");
+        for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, unit_tile_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) {
         double factor = ask_drawing_units();
         sds_retvoid();
         return factor;
     }
-    file.loaded = true;
-    if (unit_factor == 0) unit_factor = 1;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"setup", file.id, nullptr, &dialog) != RTNORM || !dialog) {
-        dlg_unload_dialog(file.id);
-        file.loaded = false;
+    if (status == kDialogMissing) {
         return ask_drawing_units();
     }
-    const wchar_t* chosen = unit_factor == 10 ? L"10.0" : unit_factor == 1 ? L"1.0" : unit_factor == 0.01 ? L"0.01" : nullptr;
-    if (chosen) dlg_set_tile(dialog, chosen, L"1");
-    for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, unit_tile_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
     store_unit_symbol();
     sds_retvoid();
     return unit_factor;

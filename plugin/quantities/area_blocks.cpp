@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "quantities/quantities.h"
@@ -37,10 +38,6 @@ void unit_clicked(sds_callback_packet* packet) {
     if (dlg_get_attr_string(packet->tile, L"key", key, 2) == RTNORM) unit_key = key[0];
 }
 
-void help_clicked(sds_callback_packet*) { open_help_topic(L"AreaDiv"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     dlg_get_tile(packet->dialog, L"comp", description, 50);
     dlg_done_dialog(packet->dialog, 1);
@@ -54,30 +51,23 @@ int kind_dialog() {
         warning_box(L"Erro:\n\n\tArquivo dcl não encontrado...");
         return -1;
     }
-    DialogFile file;
-    if (dlg_load_dialog(found, &file.id) != RTNORM) {
+    const int status = run_dialog({found, L"calcular_areas", L"AreaDiv"}, [&](sds_hdlg dialog) {
+        for (const wchar_t* key : {L"A", L"B", L"C", L"D", L"E"}) dlg_action_tile(dialog, key, kind_clicked);
+        for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, unit_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+        wchar_t unit_tile[2] = {unit_key, 0};
+        wchar_t kind_tile[2] = {kind_key, 0};
+        dlg_set_tile(dialog, unit_tile, L"1");
+        dlg_set_tile(dialog, kind_tile, L"1");
+    });
+    if (status == kDialogFileFailed) {
         warning_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");
         return -1;
     }
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"calcular_areas", file.id, nullptr, &dialog) != RTNORM || !dialog) {
+    if (status == kDialogMissing) {
         warning_box(L"Erro:\n\n\tQuadro de diálogo necessário não está no arquivo dcl!");
         return -1;
     }
-    for (const wchar_t* key : {L"A", L"B", L"C", L"D", L"E"}) dlg_action_tile(dialog, key, kind_clicked);
-    for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, unit_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    wchar_t unit_tile[2] = {unit_key, 0};
-    wchar_t kind_tile[2] = {kind_key, 0};
-    dlg_set_tile(dialog, unit_tile, L"1");
-    dlg_set_tile(dialog, kind_tile, L"1");
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
     return status;
 }
 

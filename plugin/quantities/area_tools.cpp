@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "quantities/quantities.h"
@@ -45,8 +46,6 @@ void unit_clicked(sds_callback_packet* packet) {
 
 void help_clicked(sds_callback_packet*) { open_help_topic(help_topic); }
 
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     wchar_t text[32] = {0};
     dlg_get_tile(packet->dialog, L"hfonte", text, 32);
@@ -63,23 +62,17 @@ void accept_clicked(sds_callback_packet* packet) {
 // The settings dialog both commands open first; false when the command should end.
 bool settings_dialog(AreaSettings& settings, const wchar_t* topic) {
     std::wstring height = decimal_text(settings.height, 1);
-    DialogFile file;
-    if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-002.dcl", &file.id) != RTNORM) return false;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"tarea", file.id, nullptr, &dialog) != RTNORM || !dialog) return false;
-    dlg_set_tile(dialog, L"hfonte", height.c_str());
-    dlg_set_tile(dialog, settings.unit_key, L"1");
-    editing = &settings;
-    help_topic = topic;
-    for (const wchar_t* key : kUnitKeys) dlg_action_tile(dialog, key, unit_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-002.dcl", L"tarea"}, [&](sds_hdlg dialog) {
+        dlg_set_tile(dialog, L"hfonte", height.c_str());
+        dlg_set_tile(dialog, settings.unit_key, L"1");
+        editing = &settings;
+        help_topic = topic;
+        for (const wchar_t* key : kUnitKeys) dlg_action_tile(dialog, key, unit_clicked);
+        dlg_action_tile(dialog, L"help", help_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) return false;
+    if (status == kDialogMissing) return false;
     editing = nullptr;
     if (status == 0) {
         sds_printf(L"\n-> Cancelado...");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "frame/text_file.h"
@@ -49,10 +50,6 @@ void unit_clicked(sds_callback_packet* packet) {
     sheet_unit = parse_real(key);
 }
 
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Formatos"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void accept_clicked(sds_callback_packet* packet) {
     wchar_t text[64] = {0};
     dlg_get_tile(packet->dialog, L"escala", text, 64);
@@ -70,50 +67,42 @@ void accept_clicked(sds_callback_packet* packet) {
 // from the dialog file). Returns the dialog's status, or -1 when the dialog could not be shown.
 int sheet_dialog(const wchar_t* name, const std::vector<std::wstring>* names) {
     double tilemode = get_real_var(L"TILEMODE", 1);
-    DialogFile file;
-    if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-008.dcl", &file.id) != RTNORM) return -1;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(name, file.id, nullptr, &dialog) != RTNORM || !dialog) return -1;
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-008.dcl", name, L"Formatos"}, [&](sds_hdlg dialog) {
+        if (sheet_unit == 10) dlg_set_tile(dialog, L"10.0", L"1");
+        else if (sheet_unit == 1) dlg_set_tile(dialog, L"1.00", L"1");
+        else if (sheet_unit == 0.01) dlg_set_tile(dialog, L"0.01", L"1");
+        if (tilemode == 0) {
+            // Paper space: the sheet at true size in millimetres.
+            sheet_unit = 10;
+            sheet_scale = 1;
+            dlg_set_tile(dialog, L"10.0", L"1");
+            dlg_set_tile(dialog, L"escala", L"1");
+            dlg_mode_tile(dialog, L"radios", SDS_MODE_DISABLE);
+            for (const wchar_t* key : kUnitKeys) dlg_mode_tile(dialog, key, SDS_MODE_DISABLE);
+            dlg_mode_tile(dialog, L"escala", SDS_MODE_DISABLE);
+        } else {
+            dlg_mode_tile(dialog, L"radios", SDS_MODE_ENABLE);
+            for (const wchar_t* key : kUnitKeys) dlg_mode_tile(dialog, key, SDS_MODE_ENABLE);
+            dlg_mode_tile(dialog, L"escala", SDS_MODE_ENABLE);
+        }
+        if (names) {
+            dlg_start_list(dialog, L"formatos", SDS_LIST_NEW, 0);
+            for (const std::wstring& n : *names) dlg_add_list(n.c_str());
+            dlg_end_list();
+            // formatos2 reads an index beyond its list as an empty name
+            list_size = -1;
+        } else {
+            list_size = long(sizeof kSheets / sizeof kSheets[0]);
+        }
+        dlg_set_tile(dialog, L"formatos", sheet_index);
 
-    if (sheet_unit == 10) dlg_set_tile(dialog, L"10.0", L"1");
-    else if (sheet_unit == 1) dlg_set_tile(dialog, L"1.00", L"1");
-    else if (sheet_unit == 0.01) dlg_set_tile(dialog, L"0.01", L"1");
-    if (tilemode == 0) {
-        // Paper space: the sheet at true size in millimetres.
-        sheet_unit = 10;
-        sheet_scale = 1;
-        dlg_set_tile(dialog, L"10.0", L"1");
-        dlg_set_tile(dialog, L"escala", L"1");
-        dlg_mode_tile(dialog, L"radios", SDS_MODE_DISABLE);
-        for (const wchar_t* key : kUnitKeys) dlg_mode_tile(dialog, key, SDS_MODE_DISABLE);
-        dlg_mode_tile(dialog, L"escala", SDS_MODE_DISABLE);
-    } else {
-        dlg_mode_tile(dialog, L"radios", SDS_MODE_ENABLE);
-        for (const wchar_t* key : kUnitKeys) dlg_mode_tile(dialog, key, SDS_MODE_ENABLE);
-        dlg_mode_tile(dialog, L"escala", SDS_MODE_ENABLE);
-    }
-    if (names) {
-        dlg_start_list(dialog, L"formatos", SDS_LIST_NEW, 0);
-        for (const std::wstring& n : *names) dlg_add_list(n.c_str());
-        dlg_end_list();
-        // formatos2 keeps what the Parts state for an index beyond its list: an empty name
-        list_size = -1;
-    } else {
-        list_size = long(sizeof kSheets / sizeof kSheets[0]);
-    }
-    dlg_set_tile(dialog, L"formatos", sheet_index);
-
-    dlg_action_tile(dialog, L"formatos", list_clicked);
-    if (!names)
-        for (const wchar_t* key : kUnitKeys) dlg_action_tile(dialog, key, unit_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
+        dlg_action_tile(dialog, L"formatos", list_clicked);
+        if (!names)
+            for (const wchar_t* key : kUnitKeys) dlg_action_tile(dialog, key, unit_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    if (status == kDialogFileFailed) return -1;
+    if (status == kDialogMissing) return -1;
     if (status == 0) sds_printf(L"\n-> Cancelado...");
     return status;
 }

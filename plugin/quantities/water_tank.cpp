@@ -2,6 +2,7 @@
 #include <climits>
 #include <string>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "quantities/quantities.h"
@@ -31,10 +32,6 @@ double tile_real(sds_hdlg dialog, const wchar_t* key) {
     dlg_get_tile(dialog, key, text, kTileText);
     return parse_real(text);
 }
-
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Cxdagua"); }
-
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 
 void accept_clicked(sds_callback_packet* packet) {
     int units = tile_int(packet->dialog, L"nu");
@@ -77,30 +74,23 @@ void cmd_dagua(const Command&) {
         warning_box(L"Erro:\n\n\tArquivo dcl não encontrado!");
         return;
     }
-    DialogFile file;
-    if (dlg_load_dialog(found, &file.id) != RTNORM) {
+    const int status = run_dialog({found, L"caixa", L"Cxdagua"}, [&](sds_hdlg dialog) {
+        dlg_set_tile(dialog, L"nu", L"15");
+        dlg_set_tile(dialog, L"pu", L"4");
+        dlg_set_tile(dialog, L"cp", L"60");
+        dlg_set_tile(dialog, L"ug", L"500");
+        dlg_set_tile(dialog, L"ri", L"5000");
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+        report_written = false;
+    });
+    if (status == kDialogFileFailed) {
         warning_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");
         return;
     }
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"caixa", file.id, nullptr, &dialog) != RTNORM || !dialog) {
+    if (status == kDialogMissing) {
         warning_box(L"Erro:\n\n\tQuadro de diálogo necessário não está no arquivo dcl!");
         return;  // the file is unloaded on the way out
     }
-    dlg_set_tile(dialog, L"nu", L"15");
-    dlg_set_tile(dialog, L"pu", L"4");
-    dlg_set_tile(dialog, L"cp", L"60");
-    dlg_set_tile(dialog, L"ug", L"500");
-    dlg_set_tile(dialog, L"ri", L"5000");
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    report_written = false;
-    int status = 0;
-    dlg_start_dialog(dialog, &status);
-    dlg_unload_dialog(file.id);
-    file.loaded = false;
 
     if (status == 0) {
         sds_printf(L"\n-> Cancelado...");
