@@ -191,6 +191,11 @@ void opening_loop(bool window, double u) {
 void cmd_cjan(const Command&) {
     set_short_var(L"DIMZIN", 8);
     const double u = units_dialog();
+    // No unit chosen (the factor still unset): the glass gap would be meaningless.
+    if (!(u > 0)) {
+        sds_printf(L"\n-> Cancelado...");
+        return;
+    }
     if (!ask_height(L"\n-> Altura do peitoril ou ENTER para < ", window_sill)) return;
     if (!ask_height(L"\n-> Altura do vão ou ENTER para < ", window_height)) return;
     opening_loop(true, u);
