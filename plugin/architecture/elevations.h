@@ -2,21 +2,20 @@
 // drawn in plan.
 #pragma once
 
+#include <initializer_list>
+
+#include "architecture/arch_support.h"
 #include "frame/command_table.h"
 
 void cmd_cjan(const Command& entry);    // window opening in a wall section
 void cmd_cporta(const Command& entry);  // door opening in a wall section
-void cmd_ejan(const Command& entry);
+void cmd_ejan(const Command& entry);    // the executive window drawings dialog
 void cmd_pelev(const Command& entry);   // door in elevation
 void cmd_elev2(const Command& entry);   // elevator shaft given by the door wall
 void cmd_elev3(const Command& entry);   // elevator shaft given by the back wall
 void cmd_jelev(const Command& entry);   // window in elevation, eleven models
 
 // ------------------------------------------------ drawing helpers these commands share
-#include <initializer_list>
-
-#include "architecture/arch_support.h"
-
 // How an entity is drawn: its layer, a colour (group 62, 0 for none) and a linetype (group 6,
 // null for none).
 struct Pen {
