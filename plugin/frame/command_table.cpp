@@ -1,6 +1,7 @@
 #include "frame/command_table.h"
 
 #include "architecture/architecture.h"
+#include "architecture/elevations.h"
 #include "frame/helpers.h"
 #include "libraries/libraries.h"
 #include "frame/units_layers.h"
@@ -57,7 +58,7 @@ const Command command_table[] = {
     {L"c:cx", 43, cmd_axis_move, 4, nullptr, true},
     {L"c:cy", 44, cmd_axis_move, 5, nullptr, true},
     {L"c:cz", 45, cmd_axis_move, 6, nullptr, true},
-    {L"c:ejan", 46, nullptr},
+    {L"c:ejan", 46, cmd_ejan, 0, nullptr, true},
     {L"c:sasazaki", 47, cmd_sasazaki, 0, nullptr, true},
     {L"c:celite", 48, cmd_celite, 0, nullptr, true},
     {L"c:pergola", 49, nullptr},
@@ -81,8 +82,8 @@ const Command command_table[] = {
     {L"c:pilar3d", 67, nullptr},
     {L"c:cesc", 68, cmd_cesc},
     {L"c:dagua", 69, cmd_dagua, 0, nullptr, true},
-    {L"c:cjan", 71, nullptr},
-    {L"c:cporta", 72, nullptr},
+    {L"c:cjan", 71, cmd_cjan, 0, nullptr, true},
+    {L"c:cporta", 72, cmd_cporta, 0, nullptr, true},
     {L"c:id2", 73, nullptr},
     {L"c:cblocos", 74, cmd_cblocos},
     {L"c:dentistas", 75, cmd_catalog, 0, nullptr, true},
@@ -121,8 +122,8 @@ const Command command_table[] = {
     {L"c:t45", 108, nullptr},
     {L"c:t90", 109, nullptr},
     {L"c:brizes", 110, nullptr},
-    {L"c:jelev", 111, nullptr},
-    {L"c:pelev", 112, nullptr},
+    {L"c:jelev", 111, cmd_jelev, 0, nullptr, true},
+    {L"c:pelev", 112, cmd_pelev, 0, nullptr, true},
     {L"c:xx", 113, cmd_crossed_rectangles, 0, nullptr, true},
     {L"c:cnn", 114, cmd_circles, -999, nullptr, true},
     {L"c:lidu", 116, run_lisp_text, 0, L"(SETQ kz_pode 1)(LOAD \"C:/Quintavelo/Elf/K006.elf\" 0) (PRINC)", true},
@@ -357,7 +358,7 @@ const Command command_table[] = {
     {L"c:lipo", 346, cmd_lines_to_point, 0, nullptr, true},
     {L"c:up-quintavelo", 347, run_lisp_text, 0, L"(LOAD \"C:/Quintavelo/Carregar.elf\" 0)(PRINC)", false},
     {L"c:gcorpo", 348, nullptr},
-    {L"c:elev2", 349, nullptr},
+    {L"c:elev2", 349, cmd_elev2, 0, nullptr, true},
     {L"c:rolante", 350, nullptr},
     {L"c:pvidro", 351, nullptr},
     {L"c:proj", 352, cmd_projection, 0, nullptr, true},
@@ -365,7 +366,7 @@ const Command command_table[] = {
     {L"c:xd", 354, cmd_side_move, 2, nullptr, true},
     {L"c:ys", 355, cmd_side_move, 3, nullptr, true},
     {L"c:yd", 356, cmd_side_move, 4, nullptr, true},
-    {L"c:elev3", 357, nullptr},
+    {L"c:elev3", 357, cmd_elev3, 0, nullptr, true},
     {L"c:tacaniça", 358, nullptr},
     {L"c:cumieira", 359, nullptr},
     {L"kze_alert", 360, run_kze_alert, 0, nullptr, false},

@@ -107,3 +107,16 @@ eternit : dialog {
     spacer;
     ok_cancel_help;
 }
+
+ejan : dialog {
+    label = "Quintavelo - Esquadrias em executivo";
+    : boxed_column {
+        label = "Detalhamento executivo";
+        : paragraph {
+            : text_part { label = "Janelas e portas em corte e elevação"; }
+            : text_part { label = "no detalhamento executivo do projeto."; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
