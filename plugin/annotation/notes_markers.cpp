@@ -34,8 +34,8 @@ void cmd_notas(const Command&) {
         sds_printf(L"\n-> Ponto final não fornecido...");
         return;
     }
-    wchar_t note[501] = {0};
-    if (sds_getstring(1, L"\n-> Texto : ", note, 501) != RTNORM) return;
+    std::wstring note;
+    if (ask_text(true, L"\n-> Texto : ", 500, &note) != RTNORM) return;
 
     const double angle = sds_angle(p, q);
     sds_point r;
@@ -48,13 +48,13 @@ void cmd_notas(const Command&) {
     sds_name leader;
     if (sds_entlast(leader) != RTNORM || (leader[0] == before[0] && leader[1] == before[1])) return;
 
-    if (note[0]) {
+    if (!note.empty()) {
         EntityList text;
         text.text(RTDXF0, L"TEXT");
         text.text(8, L"Texto");
         text.real(40, a);
         text.real(50, 0.0);
-        text.text(1, note);
+        text.text(1, note.c_str());
         if (angle > 1.5707963267948966 && angle < 4.71238898038469) {
             // Leftwards: the note ends a text height before the leader's end.
             const sds_point at{q[0] - a, q[1], q[2]};
