@@ -50,3 +50,25 @@ bancadas : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Bloco de identificação do desenho: detalhe, folha, conteúdo e escala.
+ident : dialog {
+    label = "Quintavelo - Bloco de identificação";
+    : boxed_column {
+        label = "Textos do bloco";
+        : row {
+            : edit_box { key = "det"; label = "Detalhe:"; edit_width = 4; edit_limit = 3; }
+            : edit_box { key = "fol"; label = "Folha:"; edit_width = 4; edit_limit = 3; }
+        }
+        : edit_box { key = "con"; label = "Conteúdo:"; edit_width = 40; edit_limit = 50; }
+        : edit_box { key = "esc"; label = "Escala:"; edit_width = 40; edit_limit = 50; }
+    }
+    : boxed_radio_row {
+        label = "Desenho em";
+        : radio_button { key = "mm"; label = "mm"; }
+        : radio_button { key = "cm"; label = "cm"; }
+        : radio_button { key = "me"; label = "me"; }
+    }
+    spacer;
+    ok_cancel_help;
+}

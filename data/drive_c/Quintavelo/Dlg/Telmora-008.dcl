@@ -97,3 +97,29 @@ deca : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Caixas: o tipo de preenchimento, a largura e a altura do símbolo.
+caixas : dialog {
+    label = "Quintavelo - Caixas";
+    : row {
+        : boxed_column {
+            label = "Tipos";
+            : image { key = "i"; width = 30; height = 5; fixed_width = true; fixed_height = true; color = 0; }
+            : radio_row {
+                : radio_button { key = "1"; label = "1"; }
+                : radio_button { key = "2"; label = "2"; }
+                : radio_button { key = "3"; label = "3"; }
+                : radio_button { key = "4"; label = "4"; }
+                : radio_button { key = "5"; label = "5"; }
+                : radio_button { key = "6"; label = "6"; }
+            }
+        }
+        : boxed_column {
+            label = "Medidas (unidades do desenho)";
+            : edit_box { key = "ma"; label = "Largura:"; edit_width = 10; edit_limit = 10; }
+            : edit_box { key = "mb"; label = "Altura:"; edit_width = 10; edit_limit = 10; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
