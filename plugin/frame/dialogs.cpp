@@ -10,7 +10,12 @@ void help_topic_action(sds_callback_packet* packet) {
     if (packet->client_data) open_help_topic(static_cast<const wchar_t*>(packet->client_data));
 }
 
+// The dialog that `prepare` gave up on; dialogs nest, so it is compared with each one's handle.
+sds_hdlg abandoned = nullptr;
+
 }  // namespace
+
+void abandon_dialog(sds_hdlg dialog) { abandoned = dialog; }
 
 void dialog_cancel_action(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 
@@ -28,6 +33,10 @@ int run_dialog(const DialogSpec& spec, const std::function<void(sds_hdlg)>& prep
         dlg_action_tile(dialog, L"help", help_topic_action);
     }
     if (prepare) prepare(dialog);
+    if (abandoned == dialog) {
+        abandoned = nullptr;
+        return kDialogAbandoned;
+    }
     int status = 0;
     if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
     return status;

@@ -11,6 +11,7 @@
 // What run_dialog gives when the dialog could not be shown at all.
 constexpr int kDialogFileFailed = -2;  // the dialog file could not be loaded
 constexpr int kDialogMissing = -1;     // the file holds no dialog of that name
+constexpr int kDialogAbandoned = -3;   // `prepare` called abandon_dialog
 
 struct DialogSpec {
     const wchar_t* file;                  // "C:/Quintavelo/Dlg/Telmora-002.dcl"
@@ -22,6 +23,10 @@ struct DialogSpec {
 // action passed to dlg_done_dialog), or kDialogFileFailed / kDialogMissing. `prepare` runs
 // after the standard actions are bound, so it may bind its own "cancel" or "help".
 int run_dialog(const DialogSpec& spec, const std::function<void(sds_hdlg)>& prepare);
+
+// Called from `prepare` when the dialog must not be shown after all (its data could not be
+// read): run_dialog then returns kDialogAbandoned without starting it.
+void abandon_dialog(sds_hdlg dialog);
 
 // The standard actions, for dialogs that bind them to other keys.
 void dialog_cancel_action(sds_callback_packet* packet);  // closes with status 0

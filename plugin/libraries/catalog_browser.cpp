@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "libraries/libraries.h"
@@ -125,10 +126,6 @@ void accept_clicked(sds_callback_packet* packet) {
     dlg_done_dialog(packet->dialog, 1);
 }
 
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
-void help_clicked(sds_callback_packet*) { open_help_topic(L"Bib"); }
-
 // The catalogue's entries: every line that starts with a letter or a digit, one entry a line.
 std::vector<std::wstring> entries_of(const std::vector<std::wstring>& lines, bool& cut) {
     std::vector<std::wstring> entries;
@@ -145,48 +142,42 @@ std::vector<std::wstring> entries_of(const std::vector<std::wstring>& lines, boo
 }
 
 // Shows the dialog; its status, or -1 when it ended before the user saw it.
-int run_dialog(const Catalogue& catalogue) {
-    DialogFile file;
-    if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-001.dcl", &file.id) != RTNORM) return -1;
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"biblio", file.id, nullptr, &dialog) != RTNORM || !dialog) return -1;
-    clear_preview(dialog);
+int catalogue_dialog(const Catalogue& catalogue) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-001.dcl", L"biblio", L"Bib"}, [&](sds_hdlg dialog) {
+        clear_preview(dialog);
 
-    if (std::wcscmp(scale_key, L"1") != 0 && std::wcscmp(scale_key, L"2") != 0 && std::wcscmp(scale_key, L"3") != 0) {
-        std::wcscpy(scale_key, L"2");
-        scale = 1;
-    }
-    if (std::wcscmp(ask_rotation, L"0") != 0 && std::wcscmp(ask_rotation, L"1") != 0) std::wcscpy(ask_rotation, L"1");
-    dlg_set_tile(dialog, L"ro", ask_rotation);
-    dlg_set_tile(dialog, scale_key, L"1");
+        if (std::wcscmp(scale_key, L"1") != 0 && std::wcscmp(scale_key, L"2") != 0 && std::wcscmp(scale_key, L"3") != 0) {
+            std::wcscpy(scale_key, L"2");
+            scale = 1;
+        }
+        if (std::wcscmp(ask_rotation, L"0") != 0 && std::wcscmp(ask_rotation, L"1") != 0) std::wcscpy(ask_rotation, L"1");
+        dlg_set_tile(dialog, L"ro", ask_rotation);
+        dlg_set_tile(dialog, scale_key, L"1");
 
-    auto lines = list_file_lines(catalogue.list);
-    if (!lines) {
-        dlg_done_dialog(dialog, 0);
-        error_box(L"Erro:\n\n\tArquivo de dados não pôde ser lido!");
-        return -1;
-    }
-    bool cut = false;
-    std::vector<std::wstring> entries = entries_of(*lines, cut);
-    fill_list_tile(dialog, L"lista", entries);
-    if (cut) sds_printf(L"\n-> Atenção: somente as %ld primeiras entradas da lista podem ser escolhidas...", kMostEntries);
-    // The entry kept from an earlier use of this catalogue stays chosen, so the user sees what OK inserts.
-    if (open_choice->index >= long(entries.size())) open_choice->index = -1;
-    if (open_choice->index >= 0) {
-        dlg_set_tile(dialog, L"lista", std::to_wstring(open_choice->index).c_str());
-        show_preview(dialog);
-    }
+        auto lines = list_file_lines(catalogue.list);
+        if (!lines) {
+            dlg_done_dialog(dialog, 0);
+            error_box(L"Erro:\n\n\tArquivo de dados não pôde ser lido!");
+            abandon_dialog(dialog);
+            return;
+        }
+        bool cut = false;
+        std::vector<std::wstring> entries = entries_of(*lines, cut);
+        fill_list_tile(dialog, L"lista", entries);
+        if (cut) sds_printf(L"\n-> Atenção: somente as %ld primeiras entradas da lista podem ser escolhidas...", kMostEntries);
+        // The entry kept from an earlier use of this catalogue stays chosen, so the user sees what OK inserts.
+        if (open_choice->index >= long(entries.size())) open_choice->index = -1;
+        if (open_choice->index >= 0) {
+            dlg_set_tile(dialog, L"lista", std::to_wstring(open_choice->index).c_str());
+            show_preview(dialog);
+        }
 
-    for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, unit_clicked);
-    dlg_action_tile(dialog, L"ro", rotation_clicked);
-    dlg_action_tile(dialog, L"lista", list_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    int status = 0;
-    if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
-    return status;
+        for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, unit_clicked);
+        dlg_action_tile(dialog, L"ro", rotation_clicked);
+        dlg_action_tile(dialog, L"lista", list_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+    });
+    return status < 0 ? -1 : status;
 }
 
 }  // namespace
@@ -206,7 +197,7 @@ void cmd_catalog(const Command& entry) {
         choice.index = -1;
         return;
     }
-    int status = run_dialog(catalogue);
+    int status = catalogue_dialog(catalogue);
     if (status < 0) return;
     scale = scale_of(scale_key);
     if (status == 0) {

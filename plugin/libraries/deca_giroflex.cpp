@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "frame/units_layers.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 void accept_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 1); }
 
 // ------------------------------------------------------------------- Deca
@@ -181,33 +181,30 @@ void giroflex_help(sds_callback_packet*) {
 void cmd_deca(const Command&) {
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-008.dcl", &file.id) != RTNORM) {
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-008.dcl", L"deca"}, [&](sds_hdlg dialog) {
+            deca_product = -1;
+            deca_products.clear();
+            image_tile_size(dialog, L"i", deca_w, deca_h);
+            clear_image_tile(dialog, L"i", deca_w, deca_h);
+            dlg_set_tile(dialog, deca_unit == 10 ? L"10.0" : deca_unit == 0.01 ? L"0.01" : L"1.0", L"1");
+            std::vector<std::wstring> groups;
+            for (const DecaGroup& g : kDecaGroups) groups.push_back(g.shown);
+            fill_list_tile(dialog, L"pasta", groups);
+            for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, deca_unit_clicked);
+            dlg_action_tile(dialog, L"pasta", deca_group_clicked);
+            dlg_action_tile(dialog, L"subpasta", deca_line_clicked);
+            dlg_action_tile(dialog, L"blocos", deca_product_clicked);
+            dlg_action_tile(dialog, L"help", deca_help);
+            dlg_action_tile(dialog, L"accept", accept_clicked);
+        });
+        if (status == kDialogFileFailed) {
             error_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");
             return;
         }
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(L"deca", file.id, nullptr, &dialog) != RTNORM || !dialog) {
+        if (status == kDialogMissing) {
             error_box(L"Erro:\n\n\tQuadro de diálogo necessário não está presente no arquivo dcl!");
             return;
         }
-        deca_product = -1;
-        deca_products.clear();
-        image_tile_size(dialog, L"i", deca_w, deca_h);
-        clear_image_tile(dialog, L"i", deca_w, deca_h);
-        dlg_set_tile(dialog, deca_unit == 10 ? L"10.0" : deca_unit == 0.01 ? L"0.01" : L"1.0", L"1");
-        std::vector<std::wstring> groups;
-        for (const DecaGroup& g : kDecaGroups) groups.push_back(g.shown);
-        fill_list_tile(dialog, L"pasta", groups);
-        for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, deca_unit_clicked);
-        dlg_action_tile(dialog, L"pasta", deca_group_clicked);
-        dlg_action_tile(dialog, L"subpasta", deca_line_clicked);
-        dlg_action_tile(dialog, L"blocos", deca_product_clicked);
-        dlg_action_tile(dialog, L"help", deca_help);
-        dlg_action_tile(dialog, L"accept", accept_clicked);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
     }
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");
@@ -241,40 +238,35 @@ void cmd_giroflex(const Command&) {
     }
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-021.dcl", &file.id) != RTNORM) {
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-021.dcl", L"giroflex"}, [&](sds_hdlg dialog) {
+            image_tile_size(dialog, L"i", giroflex_w, giroflex_h);
+            clear_image_tile(dialog, L"i", giroflex_w, giroflex_h);
+            fill_list_tile(dialog, L"l1", giroflex_entries(*first));
+            const wchar_t* more[][2] = {{L"l2", L"C:/Quintavelo/Giroflex/G2.txt"},
+                                        {L"l3", L"C:/Quintavelo/Giroflex/G3.txt"},
+                                        {L"l4", L"C:/Quintavelo/Giroflex/G4.txt"},
+                                        {L"l5", L"C:/Quintavelo/Giroflex/G5.txt"}};
+            for (const auto& list : more) {
+                auto lines = list_file_lines(list[1]);
+                if (lines) fill_list_tile(dialog, list[0], giroflex_entries(*lines));
+            }
+            if (unit_factor == 10) dlg_set_tile(dialog, L"10.0", L"1");
+            else if (unit_factor == 1) dlg_set_tile(dialog, L"1.0", L"1");
+            else if (unit_factor == 0.01) dlg_set_tile(dialog, L"0.01", L"1");
+            for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, giroflex_unit_clicked);
+            for (const wchar_t* key : {L"l1", L"l2", L"l3", L"l4", L"l5", L"l6"})
+                dlg_action_tile(dialog, key, giroflex_list_clicked);
+            dlg_action_tile(dialog, L"help", giroflex_help);
+            dlg_action_tile(dialog, L"accept", accept_clicked);
+        });
+        if (status == kDialogFileFailed) {
             warning_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");
             return;
         }
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(L"giroflex", file.id, nullptr, &dialog) != RTNORM || !dialog) {
-            dlg_unload_dialog(file.id);
-            file.loaded = false;
+        if (status == kDialogMissing) {
             warning_box(L"Erro:\n\n\n\tNão foi possível exibir o quadro de diálogo para esta rotina...");
             return;
         }
-        image_tile_size(dialog, L"i", giroflex_w, giroflex_h);
-        clear_image_tile(dialog, L"i", giroflex_w, giroflex_h);
-        fill_list_tile(dialog, L"l1", giroflex_entries(*first));
-        const wchar_t* more[][2] = {{L"l2", L"C:/Quintavelo/Giroflex/G2.txt"},
-                                    {L"l3", L"C:/Quintavelo/Giroflex/G3.txt"},
-                                    {L"l4", L"C:/Quintavelo/Giroflex/G4.txt"},
-                                    {L"l5", L"C:/Quintavelo/Giroflex/G5.txt"}};
-        for (const auto& list : more) {
-            auto lines = list_file_lines(list[1]);
-            if (lines) fill_list_tile(dialog, list[0], giroflex_entries(*lines));
-        }
-        if (unit_factor == 10) dlg_set_tile(dialog, L"10.0", L"1");
-        else if (unit_factor == 1) dlg_set_tile(dialog, L"1.0", L"1");
-        else if (unit_factor == 0.01) dlg_set_tile(dialog, L"0.01", L"1");
-        for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, giroflex_unit_clicked);
-        for (const wchar_t* key : {L"l1", L"l2", L"l3", L"l4", L"l5", L"l6"})
-            dlg_action_tile(dialog, key, giroflex_list_clicked);
-        dlg_action_tile(dialog, L"help", giroflex_help);
-        dlg_action_tile(dialog, L"accept", accept_clicked);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
     }
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "libraries/libraries.h"
@@ -64,8 +65,6 @@ void pipe_size_clicked(sds_callback_packet* packet) {
     pipe_index = index;
 }
 
-void pipe_help(sds_callback_packet*) { open_help_topic(L"Tigre"); }
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 void accept_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 1); }
 
 }  // namespace
@@ -176,25 +175,21 @@ void cmd_tu(const Command&) {
     }
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-013.dcl", &file.id) != RTNORM) {
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-013.dcl", L"tu", L"Tigre"}, [&](sds_hdlg dialog) {
+            dlg_set_tile(dialog, pipe_unit, L"1");
+            dlg_set_tile(dialog, L"3", std::to_wstring(pipe_index).c_str());
+            for (const wchar_t* key : {L"0", L"1", L"2"}) dlg_action_tile(dialog, key, pipe_unit_clicked);
+            dlg_action_tile(dialog, L"3", pipe_size_clicked);
+            dlg_action_tile(dialog, L"accept", accept_clicked);
+        });
+        if (status == kDialogFileFailed) {
             warning_box(L"Erro:\n\n\tNão foi possível carregar quadro de diálogo...");
             return;
         }
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(L"tu", file.id, nullptr, &dialog) != RTNORM || !dialog) {
+        if (status == kDialogMissing) {
             warning_box(L"Erro:\n\n\tNão foi possível exibir o quadro de diálogo...");
             return;  // the file is unloaded on the way out
         }
-        dlg_set_tile(dialog, pipe_unit, L"1");
-        dlg_set_tile(dialog, L"3", std::to_wstring(pipe_index).c_str());
-        for (const wchar_t* key : {L"0", L"1", L"2"}) dlg_action_tile(dialog, key, pipe_unit_clicked);
-        dlg_action_tile(dialog, L"3", pipe_size_clicked);
-        dlg_action_tile(dialog, L"accept", accept_clicked);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        dlg_action_tile(dialog, L"help", pipe_help);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
     }
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");

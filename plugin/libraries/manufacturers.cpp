@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/helpers.h"
 #include "frame/host.h"
 #include "libraries/libraries.h"
@@ -38,7 +39,6 @@ void bind_units(sds_hdlg dialog, UnitChoice& unit) {
     for (const wchar_t* key : {L"0", L"1", L"2"}) dlg_action_tile(dialog, key, unit_clicked);
 }
 
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 void accept_closes(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 1); }
 
 // Inserts on `layer` (colour 7 or the given one when it must be made) at rotation 0.
@@ -215,25 +215,22 @@ void series_catalogue(const Maker& maker, MakerState& state) {
     open_state = &state;
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(maker.dialog_file, &file.id) != RTNORM) return;
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(maker.dialog, file.id, nullptr, &dialog) != RTNORM || !dialog) return;
-        bind_units(dialog, state.unit);
-        state.product = -1;
-        clear_image_tile(dialog, L"i1", kSeriesImageW, kSeriesImageH);
-        if (state.series >= maker.series_count) state.series = -1;
-        if (state.series >= 0) {
-            dlg_set_tile(dialog, L"pastas", std::to_wstring(state.series).c_str());
-            fill_products(dialog, state.series);
-        }
-        dlg_action_tile(dialog, L"pastas", series_clicked);
-        dlg_action_tile(dialog, L"dwg", product_clicked);
-        dlg_action_tile(dialog, L"accept", series_accept);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        dlg_action_tile(dialog, L"help", series_help);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
+        status = run_dialog({maker.dialog_file, maker.dialog}, [&](sds_hdlg dialog) {
+            bind_units(dialog, state.unit);
+            state.product = -1;
+            clear_image_tile(dialog, L"i1", kSeriesImageW, kSeriesImageH);
+            if (state.series >= maker.series_count) state.series = -1;
+            if (state.series >= 0) {
+                dlg_set_tile(dialog, L"pastas", std::to_wstring(state.series).c_str());
+                fill_products(dialog, state.series);
+            }
+            dlg_action_tile(dialog, L"pastas", series_clicked);
+            dlg_action_tile(dialog, L"dwg", product_clicked);
+            dlg_action_tile(dialog, L"accept", series_accept);
+            dlg_action_tile(dialog, L"help", series_help);
+        });
+        if (status == kDialogFileFailed) return;
+        if (status == kDialogMissing) return;
     }
     if (status != 1 || state.series < 0 || state.product < 0) {
         sds_printf(L"\n-> Cancelado...");
@@ -268,8 +265,6 @@ void sasazaki_clicked(sds_callback_packet* packet) {
                      L"C:/Quintavelo/Sld/Sas/" + sasazaki_names[size_t(index)] + L".sld");
 }
 
-void sasazaki_help(sds_callback_packet*) { open_help_topic(L"Sasasaki"); }
-
 // --------------------------------------------------------------- Eternit
 constexpr size_t kEternitChars = 7;
 constexpr int kEternitImageW = 215, kEternitImageH = 223;
@@ -295,8 +290,6 @@ void eternit_dictionary_clicked(sds_callback_packet*) {
     if (eternit_dictionary) warning_box(L"Atenção:\n\n\tDicionário será apresentado após o encerramento da rotina...");
 }
 
-void eternit_help(sds_callback_packet*) { open_help_topic(L"Eternit"); }
-
 void start_glossary() { shell_open(L"C:/Quintavelo/Exe/Norbesa.exe", nullptr, nullptr, SW_SHOWNORMAL); }
 
 }  // namespace
@@ -313,45 +306,40 @@ void cmd_sasazaki(const Command&) {
     }
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(L"C:/Quintavelo/dlg/Telmora-003.dcl", &file.id) != RTNORM) return;
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(L"sasazaki", file.id, nullptr, &dialog) != RTNORM || !dialog) return;
-        image_tile_size(dialog, L"i1", sasazaki_w, sasazaki_h);
-        clear_image_tile(dialog, L"i1", sasazaki_w, sasazaki_h);
-        bind_units(dialog, sasazaki_unit);
-        auto lines = list_file_lines(list);
-        if (!lines) {
-            dlg_done_dialog(dialog, 0);
-            dlg_unload_dialog(file.id);
-            file.loaded = false;
-            error_box(L"Erro:\n\n\tArquivo não pôde ser lido...");
-            return;
-        }
-        sasazaki_names.clear();
-        bool cut = false;
-        for (const std::wstring& line : *lines) {
-            if (!starts_entry(line)) continue;
-            if (sasazaki_names.size() == kSasazakiNames) {
-                cut = true;
-                break;
+        status = run_dialog({L"C:/Quintavelo/dlg/Telmora-003.dcl", L"sasazaki", L"Sasasaki"}, [&](sds_hdlg dialog) {
+            image_tile_size(dialog, L"i1", sasazaki_w, sasazaki_h);
+            clear_image_tile(dialog, L"i1", sasazaki_w, sasazaki_h);
+            bind_units(dialog, sasazaki_unit);
+            auto lines = list_file_lines(list);
+            if (!lines) {
+                dlg_done_dialog(dialog, 0);
+                error_box(L"Erro:\n\n\tArquivo não pôde ser lido...");
+                abandon_dialog(dialog);
+                return;
             }
-            sasazaki_names.push_back(clipped(line, kSasazakiChars));
-        }
-        if (cut) sds_printf(L"\n-> Atenção: somente as %d primeiras entradas da lista são mostradas...", int(kSasazakiNames));
-        fill_list_tile(dialog, L"lista", sasazaki_names);
-        if (size_t(sasazaki_index + 1) > sasazaki_names.size()) sasazaki_index = -1;
-        if (sasazaki_index >= 0) {
-            dlg_set_tile(dialog, L"lista", std::to_wstring(sasazaki_index).c_str());
-            slide_image_tile(dialog, L"i1", sasazaki_w, sasazaki_h,
-                             L"C:/Quintavelo/Sld/Sas/" + sasazaki_names[size_t(sasazaki_index)] + L".sld");
-        }
-        dlg_action_tile(dialog, L"lista", sasazaki_clicked);
-        dlg_action_tile(dialog, L"accept", accept_closes);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        dlg_action_tile(dialog, L"help", sasazaki_help);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
+            sasazaki_names.clear();
+            bool cut = false;
+            for (const std::wstring& line : *lines) {
+                if (!starts_entry(line)) continue;
+                if (sasazaki_names.size() == kSasazakiNames) {
+                    cut = true;
+                    break;
+                }
+                sasazaki_names.push_back(clipped(line, kSasazakiChars));
+            }
+            if (cut) sds_printf(L"\n-> Atenção: somente as %d primeiras entradas da lista são mostradas...", int(kSasazakiNames));
+            fill_list_tile(dialog, L"lista", sasazaki_names);
+            if (size_t(sasazaki_index + 1) > sasazaki_names.size()) sasazaki_index = -1;
+            if (sasazaki_index >= 0) {
+                dlg_set_tile(dialog, L"lista", std::to_wstring(sasazaki_index).c_str());
+                slide_image_tile(dialog, L"i1", sasazaki_w, sasazaki_h,
+                                 L"C:/Quintavelo/Sld/Sas/" + sasazaki_names[size_t(sasazaki_index)] + L".sld");
+            }
+            dlg_action_tile(dialog, L"lista", sasazaki_clicked);
+            dlg_action_tile(dialog, L"accept", accept_closes);
+        });
+        if (status == kDialogFileFailed) return;
+        if (status == kDialogMissing || status == kDialogAbandoned) return;
     }
     if (status != 1) {
         sds_printf(L"\n-> Cancelado...");
@@ -387,34 +375,29 @@ void cmd_eternit(const Command&) {
     }
     int status = 0;
     {
-        DialogFile file;
-        if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-003.dcl", &file.id) != RTNORM) return;
-        file.loaded = true;
-        sds_hdlg dialog = nullptr;
-        if (dlg_new_dialog(L"eternit", file.id, nullptr, &dialog) != RTNORM || !dialog) return;
-        clear_image_tile(dialog, L"i1", kEternitImageW, kEternitImageH);
-        bind_units(dialog, eternit_unit);
-        auto lines = list_file_lines(list);
-        if (!lines) {
-            dlg_done_dialog(dialog, 0);
-            dlg_unload_dialog(file.id);
-            file.loaded = false;
-            error_box(L"Erro:\n\n\tArquivo não pôde ser lido...");
-            return;
-        }
-        // one line, one entry: its first seven characters, never its line end
-        std::vector<std::wstring> entries;
-        for (const std::wstring& line : *lines)
-            if (starts_entry(line)) entries.push_back(clipped(line, kEternitChars));
-        fill_list_tile(dialog, L"lista", entries);
-        if (eternit_index >= 0 && size_t(eternit_index) < entries.size() && entries[size_t(eternit_index)] == eternit_entry)
-            dlg_set_tile(dialog, L"lista", std::to_wstring(eternit_index).c_str());
-        dlg_action_tile(dialog, L"lista", eternit_clicked);
-        dlg_action_tile(dialog, L"dic", eternit_dictionary_clicked);
-        dlg_action_tile(dialog, L"accept", accept_closes);
-        dlg_action_tile(dialog, L"cancel", cancel_clicked);
-        dlg_action_tile(dialog, L"help", eternit_help);
-        if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-003.dcl", L"eternit", L"Eternit"}, [&](sds_hdlg dialog) {
+            clear_image_tile(dialog, L"i1", kEternitImageW, kEternitImageH);
+            bind_units(dialog, eternit_unit);
+            auto lines = list_file_lines(list);
+            if (!lines) {
+                dlg_done_dialog(dialog, 0);
+                error_box(L"Erro:\n\n\tArquivo não pôde ser lido...");
+                abandon_dialog(dialog);
+                return;
+            }
+            // one line, one entry: its first seven characters, never its line end
+            std::vector<std::wstring> entries;
+            for (const std::wstring& line : *lines)
+                if (starts_entry(line)) entries.push_back(clipped(line, kEternitChars));
+            fill_list_tile(dialog, L"lista", entries);
+            if (eternit_index >= 0 && size_t(eternit_index) < entries.size() && entries[size_t(eternit_index)] == eternit_entry)
+                dlg_set_tile(dialog, L"lista", std::to_wstring(eternit_index).c_str());
+            dlg_action_tile(dialog, L"lista", eternit_clicked);
+            dlg_action_tile(dialog, L"dic", eternit_dictionary_clicked);
+            dlg_action_tile(dialog, L"accept", accept_closes);
+        });
+        if (status == kDialogFileFailed) return;
+        if (status == kDialogMissing || status == kDialogAbandoned) return;
     }
     if (status != 1) {
         if (eternit_dictionary) start_glossary();

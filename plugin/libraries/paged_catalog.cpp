@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/dialogs.h"
 #include "frame/host.h"
 #include "frame/units_layers.h"
 #include "libraries/libraries.h"
@@ -128,8 +129,6 @@ void accept_clicked(sds_callback_packet* packet) {
     dlg_done_dialog(packet->dialog, 1);
 }
 
-void cancel_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
-
 void help_clicked(sds_callback_packet*) {
     warning_box(L"Como usar:\n\n\n"
                 L"Selecione um bloco ou na lista à esquerda ou clicando uma imagem.\n"
@@ -139,51 +138,45 @@ void help_clicked(sds_callback_packet*) {
 // One showing of the dialog on the current page: its status (0, 1 or a page key), or -1 when it
 // could not be shown.
 int page_dialog() {
-    DialogFile file;
-    if (dlg_load_dialog(L"C:/Quintavelo/Dlg/Telmora-019.dcl", &file.id) != RTNORM) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-019.dcl", L"dcl"}, [&](sds_hdlg dialog) {
+        if (page == kFirstPage) dlg_mode_tile(dialog, L"anterior", SDS_MODE_DISABLE);
+        if (page == kLastPage) dlg_mode_tile(dialog, L"proximo", SDS_MODE_DISABLE);
+        show_scale(dialog);
+        dlg_set_tile(dialog, L"rot", rotation);
+        if (unit_factor == 10) dlg_set_tile(dialog, L"mm", L"1");
+        else if (unit_factor == 1) dlg_set_tile(dialog, L"cm", L"1");
+        else if (unit_factor == 0.01) dlg_set_tile(dialog, L"me", L"1");
+
+        std::vector<std::wstring> names;
+        for (long i = 0; i < kPerPage; ++i) names.push_back(entry_of(page, i));
+        fill_list_tile(dialog, L"lista", names);
+        if (chosen >= 0) dlg_set_tile(dialog, L"lista", std::to_wstring(chosen).c_str());
+        int w = 0, h = 0;
+        image_tile_size(dialog, L"01", w, h);
+        for (long i = 0; i < kPerPage; ++i) {
+            wchar_t key[4];
+            std::swprintf(key, 4, L"%02ld", i + 1);
+            slide_image_tile(dialog, key, w, h, L"C:\\Quintavelo\\Sld\\" + names[size_t(i)] + L".sld");
+            dlg_action_tile(dialog, key, image_clicked);
+        }
+
+        for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_clicked);
+        dlg_action_tile(dialog, L"escala", scale_changed);
+        dlg_action_tile(dialog, L"rot", rotation_clicked);
+        dlg_action_tile(dialog, L"lista", list_clicked);
+        dlg_action_tile(dialog, L"proximo", next_clicked);
+        dlg_action_tile(dialog, L"anterior", previous_clicked);
+        dlg_action_tile(dialog, L"accept", accept_clicked);
+        dlg_action_tile(dialog, L"help", help_clicked);
+    });
+    if (status == kDialogFileFailed) {
         warning_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");
         return -1;
     }
-    file.loaded = true;
-    sds_hdlg dialog = nullptr;
-    if (dlg_new_dialog(L"dcl", file.id, nullptr, &dialog) != RTNORM || !dialog) {
-        dlg_unload_dialog(file.id);
-        file.loaded = false;
+    if (status == kDialogMissing) {
         warning_box(L"Erro:\n\n\tNão foi possível exibir o quadro de diálogo para esta rotina!");
         return -1;
     }
-    if (page == kFirstPage) dlg_mode_tile(dialog, L"anterior", SDS_MODE_DISABLE);
-    if (page == kLastPage) dlg_mode_tile(dialog, L"proximo", SDS_MODE_DISABLE);
-    show_scale(dialog);
-    dlg_set_tile(dialog, L"rot", rotation);
-    if (unit_factor == 10) dlg_set_tile(dialog, L"mm", L"1");
-    else if (unit_factor == 1) dlg_set_tile(dialog, L"cm", L"1");
-    else if (unit_factor == 0.01) dlg_set_tile(dialog, L"me", L"1");
-
-    std::vector<std::wstring> names;
-    for (long i = 0; i < kPerPage; ++i) names.push_back(entry_of(page, i));
-    fill_list_tile(dialog, L"lista", names);
-    if (chosen >= 0) dlg_set_tile(dialog, L"lista", std::to_wstring(chosen).c_str());
-    int w = 0, h = 0;
-    image_tile_size(dialog, L"01", w, h);
-    for (long i = 0; i < kPerPage; ++i) {
-        wchar_t key[4];
-        std::swprintf(key, 4, L"%02ld", i + 1);
-        slide_image_tile(dialog, key, w, h, L"C:\\Quintavelo\\Sld\\" + names[size_t(i)] + L".sld");
-        dlg_action_tile(dialog, key, image_clicked);
-    }
-
-    for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_clicked);
-    dlg_action_tile(dialog, L"escala", scale_changed);
-    dlg_action_tile(dialog, L"rot", rotation_clicked);
-    dlg_action_tile(dialog, L"lista", list_clicked);
-    dlg_action_tile(dialog, L"proximo", next_clicked);
-    dlg_action_tile(dialog, L"anterior", previous_clicked);
-    dlg_action_tile(dialog, L"accept", accept_clicked);
-    dlg_action_tile(dialog, L"cancel", cancel_clicked);
-    dlg_action_tile(dialog, L"help", help_clicked);
-    int status = 0;
-    if (dlg_start_dialog(dialog, &status) != RTNORM) status = 0;
     return status;
 }
 
