@@ -24,7 +24,7 @@ struct BlockSource {
 bool resolve_block(const BlockSource& block, std::wstring& insert_as);
 
 // A lightweight polyline through points of a frame on a layer; false when the host refused it.
-// Vertices may carry widths (groups 40 and 41, written with a zero bulge).
+// A vertex with widths writes groups 40, 41 and 42 (its bulge, zero or not).
 bool room_polyline(const LocalFrame& f, const wchar_t* layer, const PlineVertex* v, int count, bool closed);
 
 // A line between two points of a frame; `linetype` adds group 6 when given. The made entity's name
