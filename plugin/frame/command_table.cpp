@@ -3,6 +3,7 @@
 #include "annotation/marks.h"
 #include "architecture/architecture.h"
 #include "architecture/elevations.h"
+#include "architecture/rooms.h"
 #include "frame/helpers.h"
 #include "libraries/libraries.h"
 #include "frame/units_layers.h"
@@ -52,7 +53,7 @@ const Command command_table[] = {
     {L"c:ban3d1", 36, nullptr},
     {L"c:cz3d", 37, nullptr},
     {L"c:ban3d2", 38, nullptr},
-    {L"c:clinha", 39, nullptr},
+    {L"c:clinha", 39, cmd_clinha},
     {L"c:mx", 40, cmd_axis_move, 1, nullptr, true},
     {L"c:my", 41, cmd_axis_move, 2, nullptr, true},
     {L"c:mz", 42, cmd_axis_move, 3, nullptr, true},
@@ -251,9 +252,9 @@ const Command command_table[] = {
     {L"c:o20", 237, cmd_offset_preset, 2000, nullptr, true},
     {L"c:o25", 238, cmd_offset_preset, 2500, nullptr, true},
     {L"c:boxe", 239, run_lisp_text, 0, L"(SETQ kz_pode 1)(LOAD \"C:/Quintavelo/Elf/K022.elf\" 0)(SETQ kz_pode nil)(PRINC)", true},
-    {L"c:suite", 240, nullptr},
-    {L"c:twin", 241, nullptr},
-    {L"c:single", 242, nullptr},
+    {L"c:suite", 240, cmd_beds, 0},
+    {L"c:twin", 241, cmd_beds, 1},
+    {L"c:single", 242, cmd_beds, 2},
     {L"c:comandos", 243, run_program, 1, L"C:/Quintavelo/Exe/Comandos.exe", true},
     {L"c:elevador", 244, run_message_box, 0, L"Aguarde, em desenvolvimento...", false},
     {L"bvi_catalogos", 245, fn_bvi_catalogos, 0, nullptr, false},
@@ -262,7 +263,7 @@ const Command command_table[] = {
     {L"c:rb30", 248, cmd_block_rotation, 3, nullptr, true},
     {L"c:rb45", 249, cmd_block_rotation, 4, nullptr, true},
     {L"c:rb60", 250, cmd_block_rotation, 5, nullptr, true},
-    {L"c:lban", 251, nullptr},
+    {L"c:lban", 251, cmd_lban},
     {L"c:hpisos", 252, cmd_floor_hatch, 0, nullptr, true},
     {L"c:OM10", 253, cmd_offset_preset, 10, nullptr, true},
     {L"c:OM15", 254, cmd_offset_preset, 15, nullptr, true},
@@ -361,6 +362,8 @@ const Command command_table[] = {
     {L"c:gcorpo", 348, nullptr},
     {L"c:elev2", 349, cmd_elev2, 0, nullptr, true},
     {L"c:rolante", 350, nullptr},
+    {L"c:elev2", 349, nullptr},
+    {L"c:rolante", 350, cmd_rolante},
     {L"c:pvidro", 351, nullptr},
     {L"c:proj", 352, cmd_projection, 0, nullptr, true},
     {L"c:xe", 353, cmd_side_move, 1, nullptr, true},

@@ -10,6 +10,11 @@ void help_topic_action(sds_callback_packet* packet) {
     if (packet->client_data) open_help_topic(static_cast<const wchar_t*>(packet->client_data));
 }
 
+// Dialogs whose help is a short note carry the note instead.
+void help_text_action(sds_callback_packet* packet) {
+    if (packet->client_data) warning_box(static_cast<const wchar_t*>(packet->client_data));
+}
+
 // The dialog that `prepare` gave up on; dialogs nest, so it is compared with each one's handle.
 sds_hdlg abandoned = nullptr;
 
@@ -31,6 +36,9 @@ int run_dialog(const DialogSpec& spec, const std::function<void(sds_hdlg)>& prep
     if (spec.help_topic) {
         dlg_client_data_tile(dialog, L"help", const_cast<wchar_t*>(spec.help_topic));
         dlg_action_tile(dialog, L"help", help_topic_action);
+    } else if (spec.help_text) {
+        dlg_client_data_tile(dialog, L"help", const_cast<wchar_t*>(spec.help_text));
+        dlg_action_tile(dialog, L"help", help_text_action);
     }
     if (prepare) prepare(dialog);
     if (abandoned == dialog) {

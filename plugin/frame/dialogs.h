@@ -1,7 +1,7 @@
 // The set-up and tear-down every dialog of the product shares. A command describes its dialog
-// (file, name, help topic) and fills it in `prepare`; the file is loaded, the dialog created,
-// "cancel" closes it with status 0 and "help" opens the topic, and the file is unloaded on every
-// path.
+// (file, name, help topic or help text) and fills it in `prepare`; the file is loaded, the dialog
+// created, "cancel" closes it with status 0 and "help" opens the topic (or shows the text in a
+// warning box), and the file is unloaded on every path.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@ struct DialogSpec {
     const wchar_t* file;                  // "C:/Quintavelo/Dlg/Telmora-002.dcl"
     const wchar_t* name;                  // the dialog's name in the file
     const wchar_t* help_topic = nullptr;  // bound to "help" when given
+    const wchar_t* help_text = nullptr;   // else "help" shows this in a warning box, when given
 };
 
 // Shows the dialog and gives the status it closed with (0 cancelled, 1 accepted, or what an

@@ -115,6 +115,34 @@ ejan : dialog {
         : paragraph {
             : text_part { label = "Janelas e portas em corte e elevação"; }
             : text_part { label = "no detalhamento executivo do projeto."; }
+// Cozinha em linha: fogão no início, geladeira no fim e a pia no centro da bancada.
+clinha : dialog {
+    label = "Quintavelo - Cozinha em Linha";
+    : boxed_column {
+        label = "Esquema";
+        : image { key = "i1"; width = 37.5; height = 6.5; fixed_width = true; fixed_height = true; color = 0; }
+    }
+    : row {
+        : boxed_radio_column {
+            label = "Fogão";
+            : radio_button { key = "4T"; label = "4 bocas"; }
+            : radio_button { key = "6T"; label = "6 bocas"; }
+        }
+        : boxed_radio_column {
+            label = "Pia";
+            : radio_button { key = "PS"; label = "Cuba simples"; }
+            : radio_button { key = "PD"; label = "Cuba dupla"; }
+        }
+        : boxed_radio_column {
+            label = "Geladeira";
+            : radio_button { key = "GE"; label = "Simples"; }
+            : radio_button { key = "GF"; label = "Duplex"; }
+        }
+        : boxed_radio_column {
+            label = "Desenho em";
+            : radio_button { key = "mm"; label = "mm"; }
+            : radio_button { key = "cm"; label = "cm"; }
+            : radio_button { key = "me"; label = "me"; }
         }
     }
     spacer;
