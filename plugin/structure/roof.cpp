@@ -109,16 +109,13 @@ bool piece_pair(const Truss& tr, const std::vector<Vec>& vertices, sds_name made
 }
 
 // Brings a tile block into the drawing from its file when the drawing lacks it, and removes the
-// inserted copy again. The file is looked for first, and only the copy this insertion made is
-// erased: nothing drawn before can go with it.
+// inserted copy again; false when the block is still missing. The file is looked for first, and
+// only the copy this insertion made is erased: nothing drawn before can go with it.
 bool define_tile_block(const wchar_t* block, const wchar_t* file) {
     ResbufPtr defined(sds_tblsearch(L"BLOCK", block, 0));
     if (defined) return true;
     wchar_t found[512];
-    if (sds_findfile(file, found, 512) != RTNORM) {
-        error_box(L"Erro:\n\n\tBloco externo necessário para esta rotina não foi encontrado!");
-        return false;
-    }
+    if (sds_findfile(file, found, 512) != RTNORM) return false;
     sds_name before = {0, 0}, inserted = {0, 0};
     sds_entlast(before);
     const sds_point origin = {0, 0, 0};
@@ -195,10 +192,12 @@ void draw_truss(const Truss& tr) {
         sds_point left, right;
         to_point(R + 8 * n, left);
         to_point(tr.mirror(R + 8 * n), right);
-        if (define_tile_block(L"Brevanta_Telha_01", L"C:/Quintavelo/Blo/Brevanta_Telha_01.dwg"))
-            minsert_row(L"Brevanta_Telha_01", left, S, S, degrees, N, S * 0.857142857142857);
-        if (define_tile_block(L"Brevanta_Telha_02", L"C:/Quintavelo/Blo/Brevanta_Telha_02.dwg"))
-            minsert_row(L"Brevanta_Telha_02", right, S, S, -degrees, N, -S * 0.857142857142857);
+        const bool left_tiles = define_tile_block(L"Brevanta_Telha_01", L"C:/Quintavelo/Blo/Brevanta_Telha_01.dwg");
+        const bool right_tiles = define_tile_block(L"Brevanta_Telha_02", L"C:/Quintavelo/Blo/Brevanta_Telha_02.dwg");
+        if (!left_tiles || !right_tiles)
+            error_box(L"Erro:\n\n\tBloco externo necessário para esta rotina não foi encontrado!");
+        if (left_tiles) minsert_row(L"Brevanta_Telha_01", left, S, S, degrees, N, S * 0.857142857142857);
+        if (right_tiles) minsert_row(L"Brevanta_Telha_02", right, S, S, -degrees, N, -S * 0.857142857142857);
     }
 
     // king post, 12 wide, hanging 2 above the tie beam, notched for the rafter heads
