@@ -1,6 +1,7 @@
 // Plain rectangular boxes as polyface meshes: a pillar about a centre point (pilar3d), a beam
 // between two points (viga3d) and the Lisp function cubo3d that builds a box from its arguments.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "frame/host.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "architecture/arch_support.h"

@@ -1,6 +1,7 @@
 // More precast pieces laid along a picked line as polyface meshes: the double-tee floor panel
 // (pfpiso), the roof channel (pftelha), the "VX" beam (pfvx) and the sealing wall panel (pfveda).
 #include <cmath>
+#include <iterator>
 
 #include "frame/dialogs.h"
 #include "frame/host.h"
