@@ -38,3 +38,63 @@ pesc : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Pilar pré-moldado: seção do catálogo e altura.
+pfpilar : dialog {
+    label = "Quintavelo - Pilar pré-moldado";
+    : row {
+        : boxed_column {
+            label = "Seção (cm)";
+            : list_box { key = "lista"; width = 14; height = 12; fixed_width = true; }
+        }
+        : boxed_column {
+            label = "Dimensões";
+            : edit_box { key = "lh"; label = "Altura (cm):"; edit_width = 8; edit_limit = 10; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Viga calha pré-moldada: seção do catálogo.
+vcal : dialog {
+    label = "Quintavelo - Viga calha";
+    : boxed_column {
+        label = "Seção (cm)";
+        : list_box { key = "lista"; width = 26; height = 7; fixed_width = true; }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Viga retangular pré-moldada: base e altura.
+previga : dialog {
+    label = "Quintavelo - Viga pré-moldada";
+    : boxed_column {
+        label = "Dimensões (cm)";
+        : edit_box { key = "base"; label = "Base (mínimo 10):"; edit_width = 8; edit_limit = 20; }
+        : edit_box { key = "altu"; label = "Altura (mínimo 30):"; edit_width = 8; edit_limit = 20; }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Viga VX pré-moldada: largura da alma e altura.
+vpx : dialog {
+    label = "Quintavelo - Viga VX";
+    : row {
+        : boxed_radio_column {
+            label = "Largura (cm)";
+            : radio_button { key = "25"; label = "25"; }
+            : radio_button { key = "40"; label = "40"; }
+        }
+        : boxed_radio_column {
+            label = "Altura (cm)";
+            : radio_button { key = "50"; label = "50"; }
+            : radio_button { key = "60"; label = "60"; }
+            : radio_button { key = "70"; label = "70"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
