@@ -115,6 +115,12 @@ ejan : dialog {
         : paragraph {
             : text_part { label = "Janelas e portas em corte e elevação"; }
             : text_part { label = "no detalhamento executivo do projeto."; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
 // Cozinha em linha: fogão no início, geladeira no fim e a pia no centro da bancada.
 clinha : dialog {
     label = "Quintavelo - Cozinha em Linha";
