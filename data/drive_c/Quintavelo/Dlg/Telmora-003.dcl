@@ -107,3 +107,28 @@ eternit : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Paredes em planta: espessura, unidade do desenho e alinhamento em relação à linha indicada.
+paredes : dialog {
+    label = "Quintavelo - Paredes";
+    : row {
+        : boxed_column {
+            label = "Espessura";
+            : edit_box { key = "e"; label = "Espessura:"; edit_width = 8; edit_limit = 6; }
+        }
+        : boxed_radio_column {
+            label = "Desenho em";
+            : radio_button { key = "10.0"; label = "Milímetros"; }
+            : radio_button { key = "1.00"; label = "Centímetros"; }
+            : radio_button { key = "0.01"; label = "Metros"; }
+        }
+        : boxed_radio_column {
+            label = "Alinhamento";
+            : radio_button { key = "A"; label = "Face à esquerda"; }
+            : radio_button { key = "B"; label = "Pelo eixo"; }
+            : radio_button { key = "C"; label = "Face à direita"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
