@@ -221,7 +221,9 @@ void cmd_ban3d1(const Command&) {
         sds_printf(L"\n-> Ponto final não fornecido...");
         return;
     }
-    const double L = sds_distance(p, q), a = sds_angle(p, q);
+    // The length is measured in plan, so that the far end of the top lies across the end point
+    // even when the two points are at different heights.
+    const double L = std::hypot(q[0] - p[0], q[1] - p[1]), a = sds_angle(p, q);
     Points v = placed(p, a, {{0, 0, 12}, {0, 2, 12}, {0, 2, 2}, {0, 60, 2}, {0, 60, 0}, {0, 0, 0}, {L, 0, 0},
                              {L, 0, 12}, {L, 2, 12}, {L, 2, 2}, {L, 60, 2}, {L, 60, 0}});
     v[6] = {q[0], q[1], q[2]};  // vertex 7 is the end point itself
