@@ -1,6 +1,7 @@
 // Masonry walls in plan as pairs of parallel lines on "Alvenaria": walls of a thickness chosen
 // in a dialog or fixed by the command, a wall closing the gap between two faces, the thickness
 // prompt in front of the external wall programs; and a built-in wardrobe along a wall.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -116,13 +117,13 @@ void cmd_paredes(const Command&) {
         const double a = sds_angle(p, q), left = a + M_PI / 2, right = sds_angle(q, p) + M_PI / 2;
         sds_point p1, q1, p2, q2;
         if (wall_alignment == L"A") {
-            sds_polar(p, 0, 0, p1);
-            sds_polar(q, 0, 0, q1);
+            std::copy(p, p + 3, p1);
+            std::copy(q, q + 3, q1);
             sds_polar(p, right, t, p2);
             sds_polar(q, right, t, q2);
         } else if (wall_alignment == L"C") {
-            sds_polar(p, 0, 0, p1);
-            sds_polar(q, 0, 0, q1);
+            std::copy(p, p + 3, p1);
+            std::copy(q, q + 3, q1);
             sds_polar(p, left, t, p2);
             sds_polar(q, left, t, q2);
         } else {
