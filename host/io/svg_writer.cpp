@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "db/drawing.h"
 #include "db/geometry.h"
@@ -438,6 +440,10 @@ private:
         std::vector<Point3> v;
         std::vector<std::array<int, 4>> faces;
         geo::polyface(d_, e, v, faces);
+        // A plan view of the visible edges: an edge shared by two faces, or lying above another
+        // one in plan (the top and bottom of a box), is drawn once; an upright edge, which is a
+        // point in plan, not at all.
+        std::set<std::pair<std::string, std::string>> drawn;
         std::string d;
         for (const auto& f : faces) {
             int count = 0;
@@ -447,7 +453,10 @@ private:
                 if (a <= 0) continue;  // negative: the edge starting here is hidden
                 size_t ia = size_t(std::abs(a)) - 1, ib = size_t(std::abs(b)) - 1;
                 if (ia >= v.size() || ib >= v.size()) continue;
-                d += (d.empty() ? "M" : " M") + xy(m.apply(v[ia])) + " L" + xy(m.apply(v[ib]));
+                std::string from = xy(m.apply(v[ia])), to = xy(m.apply(v[ib]));
+                if (from == to) continue;
+                if (!drawn.insert(from < to ? std::make_pair(from, to) : std::make_pair(to, from)).second) continue;
+                d += (d.empty() ? "M" : " M") + from + " L" + to;
             }
         }
         stroke_path(d, aci);

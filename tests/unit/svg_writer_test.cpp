@@ -103,6 +103,28 @@ TEST_F(SvgTest, BlockReferencesAreExpanded) {
     EXPECT_TRUE(has(svg(), "d=\"M0 20 L1 20\" stroke=\"#ff00ff\""));
 }
 
+TEST_F(SvgTest, PolyfaceMeshesShowTheirVisibleEdgesOnceInPlan) {
+    // A box 10 x 4 x 3: top and bottom lie on one another in plan and the upright edges are
+    // points, so the plan is its four sides, each drawn once. The face 5-6-7-8 hides the edge
+    // from 8 back to 5, which the side face 4-1-5-8 does not hide: it stays.
+    make({T(0, L"POLYLINE"), I(66, 1), I(70, 64), I(71, 8), I(72, 6)});
+    const double corners[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}, {0, 0, 3}, {10, 0, 3}, {10, 4, 3}, {0, 4, 3}};
+    for (const auto& c : corners) make({T(0, L"VERTEX"), P(10, c[0], c[1], c[2]), I(70, 192)});
+    const int faces[6][4] = {{1, 2, 3, 4}, {5, 6, 7, -8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    for (const auto& f : faces)
+        make({T(0, L"VERTEX"), P(10, 0, 0), I(70, 128), I(71, f[0]), I(72, f[1]), I(73, f[2]), I(74, f[3])});
+    make({T(0, L"SEQEND")});
+    // A triangle with every edge hidden adds nothing.
+    make({T(0, L"POLYLINE"), I(66, 1), I(70, 64), I(71, 3), I(72, 1)});
+    for (const auto& c : {P(10, 50, 50), P(10, 60, 50), P(10, 55, 58)}) make({T(0, L"VERTEX"), c, I(70, 192)});
+    make({T(0, L"VERTEX"), P(10, 0, 0), I(70, 128), I(71, -1), I(72, -2), I(73, -3)});
+    make({T(0, L"SEQEND")});
+    std::string s = svg();
+    EXPECT_EQ(count(s, " L"), 4u) << s;
+    for (const char* side : {"M0 0 L10 0", "M10 0 L10 -4", "M10 -4 L0 -4", "M0 -4 L0 0"})
+        EXPECT_TRUE(has(s, side)) << side << "\n" << s;
+}
+
 TEST_F(SvgTest, TextAnchorsRotationAndEscapes) {
     make({T(0, L"TEXT"), P(10, 0, 0), P(11, 10, 10), R(40, 2), T(1, L"a<b&c"), I(72, 1), I(73, 2)});
     make({T(0, L"TEXT"), P(10, 0, 20), R(40, 2), T(1, L"25%%d"), R(50, M_PI / 2)});

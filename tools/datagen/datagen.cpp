@@ -335,6 +335,23 @@ private:
             if (p.size() == 4) list.push_back(Group{13, p[3]});
             return make(list);
         }
+        if (k == "box") {
+            // a polyface mesh: the 8 corners, bottom four then top four, and the 6 faces
+            Point3 a, b;
+            if (!need(2, 2) || !point(w[1], a) || !point(w[2], b)) return bad("box takes two corners x,y,z");
+            if (!make({Group{0, std::wstring(L"POLYLINE")}, Group{66, int64_t(1)}, Group{10, Point3{0, 0, 0}},
+                       Group{70, int64_t(64)}, Group{71, int64_t(8)}, Group{72, int64_t(6)}}))
+                return false;
+            for (double z : {a.z, b.z})
+                for (const Point3& c : {Point3{a.x, a.y, z}, Point3{b.x, a.y, z}, Point3{b.x, b.y, z}, Point3{a.x, b.y, z}})
+                    if (!make({Group{0, std::wstring(L"VERTEX")}, Group{10, c}, Group{70, int64_t(192)}})) return false;
+            const int64_t faces[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+            for (const auto& f : faces)
+                if (!make({Group{0, std::wstring(L"VERTEX")}, Group{10, Point3{0, 0, 0}}, Group{70, int64_t(128)},
+                           Group{71, f[0]}, Group{72, f[1]}, Group{73, f[2]}, Group{74, f[3]}}))
+                    return false;
+            return make({Group{0, std::wstring(L"SEQEND")}});
+        }
         if (k == "text") {
             Point3 at;
             double h, rot = 0;

@@ -72,3 +72,51 @@ ident : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Bancada em L tridimensional: braços, chanfro do canto, profundidade e altura do rodapé.
+bancada_L : dialog {
+    label = "Quintavelo - Bancada em L (3D)";
+    : row {
+        : boxed_column {
+            label = "Esquema";
+            : image { key = "i1"; width = 34.5; height = 13; fixed_width = true; fixed_height = true; color = 0; }
+        }
+        : boxed_column {
+            label = "Medidas (centímetros)";
+            : edit_box { key = "MA"; label = "Braço A:"; edit_width = 8; }
+            : edit_box { key = "MB"; label = "Braço B:"; edit_width = 8; }
+            : edit_box { key = "MC"; label = "Chanfro C:"; edit_width = 8; }
+            : edit_box { key = "PF"; label = "Profundidade:"; edit_width = 8; }
+            : edit_box { key = "HR"; label = "Altura do rodapé:"; edit_width = 8; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Módulos de cozinha tridimensionais: modelo e dimensões do módulo.
+coz3d : dialog {
+    label = "Quintavelo - Módulos de cozinha (3D)";
+    : row {
+        : boxed_radio_column {
+            label = "Modelo";
+            : radio_button { key = "CZ3D-M1"; label = "Porta simples"; }
+            : radio_button { key = "CZ3D-M2"; label = "Gavetas"; }
+            : radio_button { key = "CZ3D-M3"; label = "Canto"; }
+            : radio_button { key = "CZ3D-M4"; label = "Porta dupla"; }
+            : radio_button { key = "CZ3D-M5"; label = "Estreito"; }
+        }
+        : boxed_column {
+            label = "Visualização";
+            : image { key = "i1"; width = 34.5; height = 13; fixed_width = true; fixed_height = true; color = 0; }
+        }
+        : boxed_column {
+            label = "Dimensões (centímetros)";
+            : edit_box { key = "X"; label = "X (profundidade):"; edit_width = 8; }
+            : edit_box { key = "Y"; label = "Y (largura):"; edit_width = 8; }
+            : edit_box { key = "Z"; label = "Z (altura):"; edit_width = 8; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
