@@ -72,3 +72,35 @@ biblio : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Pilar retangular em planta: lados e ponto de referência sobre o ponto clicado.
+pilar : dialog {
+    label = "Quintavelo - Pilares em planta";
+    : row {
+        : column {
+            : boxed_column {
+                label = "Dimensões";
+                : edit_box { key = "MA"; label = "Lado A (em X):"; edit_width = 8; edit_limit = 11; }
+                : edit_box { key = "MB"; label = "Lado B (em Y):"; edit_width = 8; edit_limit = 11; }
+            }
+            : boxed_column {
+                label = "Esquema";
+                : image { key = "i1"; width = 27; height = 6.5; fixed_width = true; fixed_height = true; color = 0; }
+            }
+        }
+        : boxed_radio_column {
+            label = "Ponto de inserção";
+            : radio_button { key = "1"; label = "1 - Centro"; }
+            : radio_button { key = "2"; label = "2 - Meio do lado esquerdo"; }
+            : radio_button { key = "3"; label = "3 - Canto inferior esquerdo"; }
+            : radio_button { key = "4"; label = "4 - Meio do lado inferior"; }
+            : radio_button { key = "5"; label = "5 - Canto inferior direito"; }
+            : radio_button { key = "6"; label = "6 - Meio do lado direito"; }
+            : radio_button { key = "7"; label = "7 - Canto superior direito"; }
+            : radio_button { key = "8"; label = "8 - Meio do lado superior"; }
+            : radio_button { key = "9"; label = "9 - Canto superior esquerdo"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}

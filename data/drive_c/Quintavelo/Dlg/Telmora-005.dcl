@@ -38,3 +38,25 @@ pesc : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Perfis metálicos I: medidas em milímetros, "D x Bs x Ts x Ta x Bi x Ti".
+pfm : dialog {
+    label = "Quintavelo - Perfis metálicos";
+    : boxed_column {
+        label = "Perfil (altura x mesa sup. x esp. mesa sup. x alma x mesa inf. x esp. mesa inf., mm)";
+        : list_box { key = "lista"; width = 48; height = 14; }
+    }
+    : row {
+        : boxed_radio_row {
+            label = "Desenho";
+            : radio_button { key = "1"; label = "Seção (polilinha)"; }
+            : radio_button { key = "2"; label = "Peça em 3D"; }
+        }
+        : boxed_column {
+            label = "Pilar";
+            : toggle { key = "rot"; label = "Girar após inserir"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
