@@ -119,17 +119,16 @@ Profile read_profile(const std::wstring& line) {
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
-// The twelve section vertices: X across the section, Y up it from its bottom flange, with the
-// bottom at `bottom`.
-void section_vertices(const Profile& p, double bottom, double xy[12][2]) {
-    const double d = p.depth, bt = p.top_width / 2, tt = p.top_thickness, tw = p.web / 2;
-    const double bb = p.bottom_width / 2, tb = p.bottom_thickness;
-    const double pts[12][2] = {{-bb, 0},      {bb, 0},       {bb, tb},      {tw, tb},
-                               {tw, d - tt},  {bt, d - tt},  {bt, d},       {-bt, d},
-                               {-bt, d - tt}, {-tw, d - tt}, {-tw, tb},     {-bb, tb}};
+// The twelve section vertices: X across the section, Y up it from the bottom of the lower
+// flange at `bottom` to the top of the upper flange at `top`.
+void section_vertices(const Profile& p, double bottom, double top, double xy[12][2]) {
+    const double bt = p.top_width / 2, tw = p.web / 2, bb = p.bottom_width / 2;
+    const double low = bottom + p.bottom_thickness, high = top - p.top_thickness;
+    const double pts[12][2] = {{-bb, bottom}, {bb, bottom}, {bb, low},  {tw, low},   {tw, high},  {bt, high},
+                               {bt, top},     {-bt, top},   {-bt, high}, {-tw, high}, {-tw, low}, {-bb, low}};
     for (int i = 0; i < 12; ++i) {
         xy[i][0] = pts[i][0];
-        xy[i][1] = pts[i][1] + bottom;
+        xy[i][1] = pts[i][1];
     }
 }
 
@@ -192,7 +191,7 @@ void place_pillar(const Profile& profile, const sds_point at) {
         if (sds_getreal(L"\n-> Altura do pilar, em centímetros : ", &height) != RTNORM) return;
     }
     double xy[12][2];
-    section_vertices(profile, -profile.depth / 2, xy);
+    section_vertices(profile, -profile.depth / 2, profile.depth / 2, xy);
     sds_point v[24];
     for (int i = 0; i < 12; ++i) {
         v[i][0] = at[0] + xy[i][0], v[i][1] = at[1] + xy[i][1], v[i][2] = at[2];
@@ -207,7 +206,7 @@ void place_pillar(const Profile& profile, const sds_point at) {
 
 void place_beam(const Profile& profile, const sds_point at) {
     double xy[12][2];
-    section_vertices(profile, 0, xy);
+    section_vertices(profile, 0, profile.depth, xy);
     if (shape_key != L"2") {
         sds_point v[12];
         for (int i = 0; i < 12; ++i) v[i][0] = at[0] + xy[i][0], v[i][1] = at[1] + xy[i][1], v[i][2] = at[2];
