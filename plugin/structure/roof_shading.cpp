@@ -123,8 +123,9 @@ bool ensure_unit_cube(const wchar_t* name) {
     return defined != nullptr;
 }
 
-// The array of cubes at `at`: the MINSERT answers, with the row spacing only when there is more
-// than one row (the host asks for it only then), followed by `then`.
+// The array of cubes at `at`, one column of `count` rows, followed in the same call by the move
+// to layer "0" when asked. The row spacing is given only for more than one row: the host asks
+// for it only then, and an answer left over would fail the call and drop the move.
 int insert_cube_array(const wchar_t* block, const sds_point at, const ArraySettings& s, bool to_layer_zero) {
     const int rows = int(s.count);  // up to five digits: more than a short holds
     if (s.count > 1 && to_layer_zero)
