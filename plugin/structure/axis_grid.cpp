@@ -47,9 +47,9 @@ bool grid_dialog() {
     const int status = run_dialog({kGridDialogFile, L"malha", L"Meixo"}, [](sds_hdlg dialog) {
         dlg_set_tile(dialog, L"f", format_int(bays_y).c_str());
         dlg_set_tile(dialog, L"c", format_int(bays_x).c_str());
-        dlg_set_tile(dialog, L"e", rtos_text(bay_y, 1).c_str());
-        dlg_set_tile(dialog, L"E", rtos_text(bay_x, 1).c_str());
-        dlg_set_tile(dialog, L"t", rtos_text(overshoot, 1).c_str());
+        dlg_set_tile(dialog, L"e", plan_rtos(bay_y, 1).c_str());
+        dlg_set_tile(dialog, L"E", plan_rtos(bay_x, 1).c_str());
+        dlg_set_tile(dialog, L"t", plan_rtos(overshoot, 1).c_str());
         dlg_set_tile(dialog, grid_corner.c_str(), L"1");
         for (const wchar_t* key : {L"vse", L"vsd", L"vid", L"vie"}) dlg_action_tile(dialog, key, corner_clicked);
         dlg_action_tile(dialog, L"accept", grid_accept);
@@ -112,23 +112,23 @@ void cmd_malha(const Command&) {
 
 void fn_f_pilar(const Command&) {
     double ma = 0, mb = 0, q = 0, ro = 0;
-    if (!symbol_number(L"ma", ma)) {
+    if (!plan_symbol_number(L"ma", ma)) {
         sds_printf(L"\n-> Erro na obtenção da dimensão MA");
         sds_retvoid();
         return;
     }
-    if (!symbol_number(L"mb", mb)) {
+    if (!plan_symbol_number(L"mb", mb)) {
         sds_printf(L"\n-> Erro na obtenção da dimensão MB");
         sds_retvoid();
         return;
     }
     // Only the five placements below describe a pillar; any other is refused like a missing one.
-    if (!symbol_number(L"q", q) || q != std::floor(q) || q < 1 || q > 5) {
+    if (!plan_symbol_number(L"q", q) || q != std::floor(q) || q < 1 || q > 5) {
         sds_printf(L"\n-> Erro na identificação do quadrante");
         sds_retvoid();
         return;
     }
-    const bool rotate = symbol_number(L"ro", ro) && ro == 1;
+    const bool rotate = plan_symbol_number(L"ro", ro) && ro == 1;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Ponto de inserção do pilar : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto de inserção não foi fornecido...");

@@ -1,6 +1,8 @@
 // pvidro: a glazed panel divided into equal panes; one pane (outline and four fixing points)
 // becomes a block that is repeated over the panel.
+#include <cwchar>
 #include <string>
+#include <utility>
 
 #include "architecture/arch_support.h"
 #include "frame/dialogs.h"
@@ -35,8 +37,8 @@ void panel_accept(sds_callback_packet* packet) {
 
 bool panel_dialog(double width, double height) {
     const int status = run_dialog({kPanelDialogFile, L"pvidro", L"Pvidro"}, [&](sds_hdlg dialog) {
-        dlg_set_tile(dialog, L"lx", (L"Dimensão em X : " + rtos_text(width, 2)).c_str());
-        dlg_set_tile(dialog, L"ly", (L"Dimensão em Y : " + rtos_text(height, 2)).c_str());
+        dlg_set_tile(dialog, L"lx", (L"Dimensão em X : " + plan_rtos(width, 2)).c_str());
+        dlg_set_tile(dialog, L"ly", (L"Dimensão em Y : " + plan_rtos(height, 2)).c_str());
         if (unit_factor == 10) dlg_set_tile(dialog, L"10.0", L"1");
         else if (unit_factor == 1) dlg_set_tile(dialog, L"1.0", L"1");
         else if (unit_factor == 0.01) dlg_set_tile(dialog, L"0.01", L"1");

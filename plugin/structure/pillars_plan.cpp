@@ -58,8 +58,8 @@ void pillar_accept(sds_callback_packet* packet) {
 
 bool pillar_dialog() {
     const int status = run_dialog({kPillarDialogFile, L"pilar", L"Pilviga"}, [](sds_hdlg dialog) {
-        dlg_set_tile(dialog, L"MA", rtos_text(side_a, 1).c_str());
-        dlg_set_tile(dialog, L"MB", rtos_text(side_b, 1).c_str());
+        dlg_set_tile(dialog, L"MA", plan_rtos(side_a, 1).c_str());
+        dlg_set_tile(dialog, L"MB", plan_rtos(side_b, 1).c_str());
         dlg_set_tile(dialog, reference_key.c_str(), L"1");
         draw_reference_picture(dialog);
         for (const wchar_t* key : {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"})

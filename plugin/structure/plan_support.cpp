@@ -4,13 +4,13 @@
 
 #include "frame/host.h"
 
-std::wstring rtos_text(double value, int decimals) {
+std::wstring plan_rtos(double value, int decimals) {
     wchar_t text[64] = {0};
     if (sds_rtos(value, 2, decimals, text, 64) != RTNORM) std::swprintf(text, 64, L"%.*f", decimals, value);
     return text;
 }
 
-bool symbol_number(const wchar_t* name, double& value) {
+bool plan_symbol_number(const wchar_t* name, double& value) {
     sds_resbuf* raw = nullptr;
     if (sds_getsym(name, &raw) != RTNORM) return false;
     ResbufPtr held(raw);

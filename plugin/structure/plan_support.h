@@ -7,8 +7,8 @@
 
 // A real as the host's real-to-string conversion writes it in decimal mode (DIMZIN applies),
 // or "%.Nf" should the host refuse it.
-std::wstring rtos_text(double value, int decimals);
+std::wstring plan_rtos(double value, int decimals);
 
 // A number held by a Lisp symbol, whole or real; false when the symbol is unset or holds
 // anything else.
-bool symbol_number(const wchar_t* name, double& value);
+bool plan_symbol_number(const wchar_t* name, double& value);

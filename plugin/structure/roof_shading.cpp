@@ -58,10 +58,10 @@ void array_accept(sds_callback_packet* packet) {
 bool array_dialog(const wchar_t* name, ArraySettings& settings) {
     const int status = run_dialog({kShadingDialogFile, name, L"Brizes"}, [&settings](sds_hdlg dialog) {
         dlg_set_tile(dialog, settings.unit.c_str(), L"1");
-        dlg_set_tile(dialog, L"co", rtos_text(settings.length, 1).c_str());
-        dlg_set_tile(dialog, L"ba", rtos_text(settings.width, 1).c_str());
-        dlg_set_tile(dialog, L"al", rtos_text(settings.height, 1).c_str());
-        dlg_set_tile(dialog, L"es", rtos_text(settings.spacing, 1).c_str());
+        dlg_set_tile(dialog, L"co", plan_rtos(settings.length, 1).c_str());
+        dlg_set_tile(dialog, L"ba", plan_rtos(settings.width, 1).c_str());
+        dlg_set_tile(dialog, L"al", plan_rtos(settings.height, 1).c_str());
+        dlg_set_tile(dialog, L"es", plan_rtos(settings.spacing, 1).c_str());
         dlg_set_tile(dialog, L"nv", format_int(settings.count).c_str());
         for (const wchar_t* key : {L"10.0", L"1.00", L"0.01", L"accept"}) {
             dlg_client_data_tile(dialog, key, &settings);

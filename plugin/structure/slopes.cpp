@@ -19,7 +19,7 @@ double tick_spacing = 50.0;
 // Asks for a length in centimetres showing the current one; a typed value replaces it, and one
 // not above 0 falls back to `fallback`, with the box when it was typed. False on Esc.
 bool ask_tick_setting(const wchar_t* text, double& value, double fallback, const wchar_t* refusal) {
-    const std::wstring prompt = std::wstring(text) + rtos_text(value, 2) + L" > : ";
+    const std::wstring prompt = std::wstring(text) + plan_rtos(value, 2) + L" > : ";
     double typed = 0;
     const int answer = sds_getreal(prompt.c_str(), &typed);
     if (answer == RTCAN) return false;
