@@ -1,0 +1,1 @@
+../../../../../data/drive_c/Quintavelo/Dlg/Telmora-005.dcl
