@@ -304,7 +304,8 @@ void cmd_maiusc(const Command&) {
         std::vector<sds_resbuf*> pieces;  // the 3 groups in order, then the 1 group
         sds_resbuf* last_piece = nullptr;
         for (sds_resbuf* rb = data.get(); rb; rb = rb->rbnext) {
-            if (rb->restype == RTDXF0 && rb->resval.rstring) mtext = std::wstring(rb->resval.rstring) == L"MTEXT";
+            if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring)
+                mtext = std::wstring(rb->resval.rstring) == L"MTEXT";
             else if (rb->restype == 3 && rb->resval.rstring) pieces.push_back(rb);
             else if (rb->restype == 1 && rb->resval.rstring) last_piece = rb;
         }
