@@ -207,7 +207,8 @@ void cmd_textos(const Command& entry) {
     lists[3] = &list_d;
     const int status = run_dialog({kListsDialogFile, L"textos1"}, [](sds_hdlg dialog) {
         fill_list(dialog, L"##@@@#", style_names);
-        dlg_set_tile(dialog, L"##@@@#", format_int(style_index).c_str());
+        if (style_index >= 0 && size_t(style_index) < style_names.size())
+            dlg_set_tile(dialog, L"##@@@#", format_int(style_index).c_str());
         fill_list(dialog, L"GLAYER", layer_names);
         show_layer(dialog);
         dlg_set_tile(dialog, kCaseKeys[list_text_case], L"1");

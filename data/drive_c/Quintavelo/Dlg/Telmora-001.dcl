@@ -100,7 +100,7 @@ numerar : dialog {
         : boxed_column {
             label = "Numeração";
             : edit_box { key = "Prefixo"; label = "Prefixo:"; edit_width = 12; edit_limit = 12; value = ""; }
-            : edit_box { key = "Inicial"; label = "Número inicial:"; edit_width = 12; edit_limit = 12; }
+            : edit_box { key = "Inicial"; label = "Número inicial:"; edit_width = 12; edit_limit = 40; }
             : edit_box { key = "Razao"; label = "Razão:"; edit_width = 12; edit_limit = 3; }
             : edit_box { key = "Sufixo"; label = "Sufixo:"; edit_width = 12; edit_limit = 12; value = ""; }
         }

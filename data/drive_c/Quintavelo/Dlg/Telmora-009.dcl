@@ -13,8 +13,8 @@ textos1 : dialog {
             : popup_list { key = "##@@@#"; label = "Estilo:"; width = 30; }
             : popup_list { key = "GLAYER"; label = "Camada:"; width = 30; }
             : row {
-                : text { key = "tlayer"; label = "Camada escolhida:"; width = 18; }
-                : text { key = "e_layer"; width = 20; }
+                : text { label = "Camada escolhida:"; width = 18; }
+                : text { key = "tlayer"; width = 20; }
             }
             : button { key = "blayer"; label = "Camadas..."; width = 14; fixed_width = true; }
         }
@@ -34,6 +34,8 @@ textos1 : dialog {
         : boxed_column {
             label = "Texto";
             : edit_box { key = "altura"; label = "Altura:"; edit_width = 8; edit_limit = 49; }
+            : text { label = "Camada:"; }
+            : text { key = "e_layer"; width = 16; }
         }
     }
     spacer;

@@ -13,20 +13,16 @@ alfabeto : dialog {
         }
         : boxed_radio_column {
             label = "Justificação";
-            : radio_row {
-                : radio_button { key = "10"; label = "Esquerda"; }
-                : radio_button { key = "11"; label = "Inf. esq."; }
-                : radio_button { key = "12"; label = "Meio esq."; }
-                : radio_button { key = "13"; label = "Sup. esq."; }
-                : radio_button { key = "14"; label = "Inf. centro"; }
-            }
-            : radio_row {
-                : radio_button { key = "15"; label = "Meio centro"; }
-                : radio_button { key = "16"; label = "Sup. centro"; }
-                : radio_button { key = "17"; label = "Inf. dir."; }
-                : radio_button { key = "18"; label = "Meio dir."; }
-                : radio_button { key = "19"; label = "Sup. dir."; }
-            }
+            : radio_button { key = "10"; label = "Esquerda (linha de base)"; }
+            : radio_button { key = "11"; label = "Inferior esquerda"; }
+            : radio_button { key = "12"; label = "Meio esquerda"; }
+            : radio_button { key = "13"; label = "Superior esquerda"; }
+            : radio_button { key = "14"; label = "Inferior centro"; }
+            : radio_button { key = "15"; label = "Meio centro"; }
+            : radio_button { key = "16"; label = "Superior centro"; }
+            : radio_button { key = "17"; label = "Inferior direita"; }
+            : radio_button { key = "18"; label = "Meio direita"; }
+            : radio_button { key = "19"; label = "Superior direita"; }
         }
         : boxed_radio_column {
             label = "Ângulo";
