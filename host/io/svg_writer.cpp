@@ -90,7 +90,62 @@ std::string shown_text(const std::wstring& s) {
 struct Inherit {
     int color = 7;                 // for colour 0 (by block)
     const std::wstring* layer = nullptr;  // for entities on layer "0"
+    std::wstring linetype = L"CONTINUOUS";  // for linetype BYBLOCK
 };
+
+// One element of a dash pattern: a dash (a dot when its length is 0) or a gap.
+struct DashElement {
+    double length;
+    bool dash;
+};
+
+}  // namespace
+
+// The SVG dash attributes of a linetype pattern (DXF group 49 lengths: dash > 0, gap < 0, dot 0)
+// drawn at `scale`: "" for a continuous line. SVG patterns start with a dash and repeat as a
+// whole, so runs of the same kind are merged (complex elements leave gaps side by side), a
+// pattern that wraps round is joined at its ends and one that starts with a gap is turned to
+// start with a dash, the offset keeping the first element at the line's start.
+std::string svg_dash_attributes(const std::vector<double>& pattern, double scale) {
+    std::vector<DashElement> runs;
+    for (double v : pattern) {
+        if (!std::isfinite(v)) return {};
+        bool dash = v >= 0;
+        if (!runs.empty() && runs.back().dash == dash) runs.back().length += std::fabs(v);
+        else runs.push_back({std::fabs(v), dash});
+    }
+    double total = 0;
+    bool gaps = false, dashes = false;
+    for (const DashElement& r : runs) {
+        total += r.length;
+        (r.dash ? dashes : gaps) = true;
+    }
+    if (!gaps || !dashes || !(total > 0) || !(scale > 0) || !std::isfinite(scale)) return {};
+    double offset = 0;  // where the pattern's first element lies within the merged list
+    if (runs.size() > 1 && runs.front().dash == runs.back().dash) {
+        offset = runs.back().length;
+        runs.front().length += runs.back().length;
+        runs.pop_back();
+    }
+    if (!runs.front().dash) {
+        DashElement first = runs.front();
+        runs.erase(runs.begin());
+        runs.push_back(first);
+        offset = std::fmod(total - first.length + offset, total);
+    }
+    auto fmt = [](double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.6g", v);
+        return std::string(b);
+    };
+    std::string a = " stroke-dasharray=\"";
+    for (size_t i = 0; i < runs.size(); ++i) a += (i ? " " : "") + fmt(runs[i].length * scale);
+    a += "\"";
+    if (offset > 0) a += " stroke-dashoffset=\"" + fmt(offset * scale) + "\"";
+    return a;
+}
+
+namespace {
 
 class Picture {
 public:
@@ -151,6 +206,33 @@ private:
     double vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1, px_ = 1;
     int decimals_ = 3;
     int clip_id_ = 0;
+    std::string dash_;  // dash attributes of the entity being drawn
+
+    // ---- linetypes
+    // The linetype an entity is drawn with: its own, its layer's for BYLAYER, the reference's
+    // for BYBLOCK.
+    std::wstring linetype_name(const Entity& e, const Inherit& in, const std::wstring& layer) const {
+        std::wstring lt = text_or(e, 6, L"BYLAYER");
+        if (qvdb::same_name(lt, L"BYBLOCK")) return in.linetype;
+        if (qvdb::same_name(lt, L"BYLAYER")) {
+            const TableRecord* rec = d_.record(L"LAYER", layer);
+            const Group* g = rec ? rec->find(6) : nullptr;
+            return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : L"CONTINUOUS";
+        }
+        return lt;
+    }
+    // Dash attributes for the linetype, scaled by LTSCALE, the entity's own scale (48) and the
+    // scale of the block references it is drawn through.
+    std::string dash_for(const std::wstring& linetype, const Entity& e, const Matrix& m) const {
+        const TableRecord* rec = d_.record(L"LTYPE", linetype);
+        if (!rec) return {};
+        std::vector<double> pattern;
+        for (const Group& g : rec->groups)
+            if (g.code == 49 && std::holds_alternative<double>(g.value)) pattern.push_back(g.real());
+        auto v = d_.var(L"LTSCALE");
+        double ltscale = v && std::holds_alternative<double>(v->value) ? std::get<double>(v->value) : 1.0;
+        return svg_dash_attributes(pattern, ltscale * real_or(e, 48, 1.0) * area_scale(m));
+    }
 
     // ---- formatting
     static std::string fixed(double v, int decimals) {
@@ -201,7 +283,7 @@ private:
     // ---- output helpers
     void stroke_path(const std::string& d, int aci) {
         if (d.empty()) return;
-        body_ += "<path d=\"" + d + "\" stroke=\"" + colour(aci) + "\"/>\n";
+        body_ += "<path d=\"" + d + "\" stroke=\"" + colour(aci) + "\"" + dash_ + "/>\n";
     }
     void fill_path(const std::string& d, int aci, bool evenodd = false) {
         if (d.empty()) return;
@@ -258,6 +340,8 @@ private:
         const std::wstring* layer = nullptr;
         if (!appearance(e, in, &aci, &layer)) return;
         const std::wstring& t = e.type;
+        const std::wstring linetype = linetype_name(e, in, *layer);
+        dash_ = dash_for(linetype, e, m);
         Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
         if (t == L"LINE") {
             stroke_path("M" + xy(m.apply(point_or(e, 10))) + " L" + xy(m.apply(point_or(e, 11))), aci);
@@ -277,7 +361,7 @@ private:
                 if (similar(ocs, &scale, &mirrored)) {
                     Point3 c = ocs.apply(a.centre);
                     body_ += "<circle cx=\"" + num(c.x) + "\" cy=\"" + num(-c.y) + "\" r=\"" + num(a.radius * scale) +
-                             "\" stroke=\"" + colour(aci) + "\"/>\n";
+                             "\" stroke=\"" + colour(aci) + "\"" + dash_ + "/>\n";
                     return;
                 }
                 a.start = 0;
@@ -321,8 +405,10 @@ private:
             }
             stroke_path(d, aci);
         } else if (t == L"INSERT") {
-            insert(e, m, in, aci, *layer, depth);
+            dash_.clear();
+            insert(e, m, in, aci, *layer, linetype, depth);
         } else if (t == L"HATCH") {
+            dash_.clear();  // hatch patterns and outlines are drawn solid
             hatch(e, m, aci);
         } else if (t == L"ELLIPSE") {
             Point3 c = point_or(e, 10), major = point_or(e, 11, Point3{1, 0, 0});
@@ -359,7 +445,7 @@ private:
             const Group* name = e.find(2);
             const Block* b = name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
             if (b && depth < kMaxDepth) {
-                Inherit inner{aci, layer};
+                Inherit inner{aci, layer, linetype};
                 Matrix at = m * Matrix::translate(point_or(e, 12));
                 for (Handle h : b->entities) {
                     const Entity* x = d_.entity(h);
@@ -546,11 +632,12 @@ private:
             text_element(shown_text(lines[i]), at, dir, up, h, anchor, top + h + step * double(i), aci);
     }
 
-    void insert(const Entity& e, const Matrix& m, const Inherit& in, int aci, const std::wstring& layer, int depth) {
+    void insert(const Entity& e, const Matrix& m, const Inherit& in, int aci, const std::wstring& layer,
+                const std::wstring& linetype, int depth) {
         const Group* name = e.find(2);
         const Block* b = name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
         if (b && depth < kMaxDepth) {
-            Inherit inner{aci, &layer};
+            Inherit inner{aci, &layer, linetype};
             int cols = int(std::clamp<long long>(int_or(e, 70, 1), 1, 1000));
             int rows = int(std::clamp<long long>(int_or(e, 71, 1), 1, 1000));
             for (int r = 0; r < rows; ++r) {

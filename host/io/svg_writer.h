@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qvdb {
 class Drawing;
@@ -13,6 +14,11 @@ namespace qvhost {
 
 // Writes the picture through a temporary file renamed over the target. False with *error on failure.
 bool write_svg(const qvdb::Drawing& drawing, const std::filesystem::path& file, std::string* error);
+
+// The SVG dash attributes (stroke-dasharray, and stroke-dashoffset when the pattern does not
+// start with a dash) of a linetype's dash lengths (dash > 0, gap < 0, dot 0) at `scale`; empty for
+// a continuous line.
+std::string svg_dash_attributes(const std::vector<double>& pattern, double scale);
 
 // The SVG document (UTF-8).
 std::string svg_text(const qvdb::Drawing& drawing);

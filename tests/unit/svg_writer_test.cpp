@@ -198,3 +198,56 @@ TEST_F(SvgTest, EmptyDrawingGivesTheLimits) {
 }
 
 }  // namespace
+
+TEST(SvgDash, PatternsStartWithADashAndRepeatAsAWhole) {
+    struct Case {
+        std::vector<double> pattern;
+        double scale;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{6.35, -3.175}, 1, " stroke-dasharray=\"6.35 3.175\""},
+        {{6.35, -3.175}, 2, " stroke-dasharray=\"12.7 6.35\""},
+        // a complex element between two gaps leaves them side by side: one gap of both
+        {{30, -3, -7.5}, 1, " stroke-dasharray=\"30 10.5\""},
+        {{12, -3, 0, -3}, 1, " stroke-dasharray=\"12 3 0 3\""},
+        {{0, -2.5}, 1, " stroke-dasharray=\"0 2.5\""},
+        // starting with a gap: the dash first, the offset keeps the gap at the line's start
+        {{-2, 5}, 1, " stroke-dasharray=\"5 2\" stroke-dashoffset=\"5\""},
+        // ending with a dash: it joins the first one, which then starts 3 into its length
+        {{5, -2, 3}, 1, " stroke-dasharray=\"8 2\" stroke-dashoffset=\"3\""},
+        {{}, 1, ""},
+        {{5}, 1, ""},
+        {{-5}, 1, ""},
+        {{6.35, -3.175}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string where;
+        for (double v : c.pattern) where += std::to_string(v) + " ";
+        EXPECT_EQ(qvhost::svg_dash_attributes(c.pattern, c.scale), c.want) << where << "x " << c.scale;
+    }
+}
+
+TEST_F(SvgTest, LinesDrawTheirLinetypeDashes) {
+    make({T(0, L"LTYPE"), T(2, L"TRACEJADO"), T(3, L"__ __"), R(49, 4), R(49, -2)});
+    make({T(0, L"LAYER"), T(2, L"Oculta"), I(62, 7), T(6, L"TRACEJADO")});
+    make({T(0, L"LINE"), T(8, L"Oculta"), P(10, 0, 0), P(11, 100, 0)});                    // by layer
+    make({T(0, L"LINE"), T(6, L"tracejado"), R(48, 0.5), P(10, 0, 10), P(11, 100, 10)});   // own, half scale
+    make({T(0, L"LINE"), T(6, L"Continuous"), T(8, L"Oculta"), P(10, 0, 20), P(11, 100, 20)});
+    make({T(0, L"CIRCLE"), T(6, L"TRACEJADO"), P(10, 50, 50), R(40, 10)});
+    make({T(0, L"BLOCK"), T(2, L"Peça"), P(10, 0, 0)});
+    make({T(0, L"LINE"), T(6, L"BYBLOCK"), P(10, 0, 0), P(11, 1, 0)});
+    make({T(0, L"ENDBLK")});
+    make({T(0, L"INSERT"), T(2, L"Peça"), T(6, L"TRACEJADO"), P(10, 0, 30), R(41, 10), R(42, 10)});
+    std::string s = svg();
+    EXPECT_TRUE(has(s, "d=\"M0 0 L100 0\" stroke=\"#000000\" stroke-dasharray=\"4 2\"")) << s;
+    EXPECT_TRUE(has(s, "d=\"M0 -10 L100 -10\" stroke=\"#000000\" stroke-dasharray=\"2 1\""));
+    EXPECT_TRUE(has(s, "d=\"M0 -20 L100 -20\" stroke=\"#000000\"/>"));
+    EXPECT_TRUE(has(s, "r=\"10\" stroke=\"#000000\" stroke-dasharray=\"4 2\""));
+    // through a reference scaled by 10, with the reference's linetype
+    EXPECT_TRUE(has(s, "d=\"M0 -30 L10 -30\" stroke=\"#000000\" stroke-dasharray=\"40 20\""));
+
+    // LTSCALE scales every pattern
+    ASSERT_TRUE(d.set_var(L"LTSCALE", Drawing::Var{5001, 3.0}));
+    EXPECT_TRUE(has(svg(), "d=\"M0 0 L100 0\" stroke=\"#000000\" stroke-dasharray=\"12 6\""));
+}

@@ -104,3 +104,51 @@ pilar : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Marcas de nível: unidade do desenho, prefixo e nível do primeiro ponto.
+nivel : dialog {
+    label = "Quintavelo - Níveis";
+    : row {
+        : boxed_radio_column {
+            label = "Desenho em";
+            : radio_button { key = "mm"; label = "mm"; }
+            : radio_button { key = "cm"; label = "cm"; }
+            : radio_button { key = "me"; label = "me"; }
+        }
+        : boxed_column {
+            label = "Nível";
+            : edit_box { key = "nivel"; label = "Prefixo:"; edit_width = 10; edit_limit = 9; value = ""; }
+            : edit_box { key = "cotai"; label = "Nível do primeiro ponto:"; edit_width = 10; edit_limit = 9; value = "0.00"; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
+
+// Numeração sequencial com prefixo e sufixo.
+numerar : dialog {
+    label = "Quintavelo - Numerar";
+    : row {
+        : boxed_column {
+            label = "Numeração";
+            : edit_box { key = "Prefixo"; label = "Prefixo:"; edit_width = 12; edit_limit = 12; value = ""; }
+            : edit_box { key = "Inicial"; label = "Número inicial:"; edit_width = 12; edit_limit = 40; }
+            : edit_box { key = "Razao"; label = "Razão:"; edit_width = 12; edit_limit = 3; }
+            : edit_box { key = "Sufixo"; label = "Sufixo:"; edit_width = 12; edit_limit = 12; value = ""; }
+        }
+        : column {
+            : boxed_radio_column {
+                label = "Alinhamento";
+                : radio_button { key = "N"; label = "Nenhum"; }
+                : radio_button { key = "X"; label = "Vertical (mesmo X)"; }
+                : radio_button { key = "Y"; label = "Horizontal (mesmo Y)"; }
+            }
+            : boxed_column {
+                label = "Texto";
+                : edit_box { key = "hfonte"; label = "Altura da fonte:"; edit_width = 8; edit_limit = 6; }
+            }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}

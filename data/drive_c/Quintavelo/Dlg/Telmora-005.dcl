@@ -120,3 +120,26 @@ pfm : dialog {
     spacer;
     ok_cancel_help;
 }
+
+// Frases padronizadas lidas de Dat/Sentences.txt.
+frase : dialog {
+    label = "Quintavelo - Frases";
+    : boxed_column {
+        label = "Frases";
+        : list_box { key = "lista"; width = 70; height = 16; }
+    }
+    : row {
+        : boxed_radio_column {
+            label = "Orientação";
+            : radio_button { key = "1"; label = "Horizontal"; }
+            : radio_button { key = "2"; label = "Vertical"; }
+            : radio_button { key = "3"; label = "Girar na tela"; }
+        }
+        : boxed_column {
+            label = "Texto";
+            : edit_box { key = "f"; label = "Altura da fonte:"; edit_width = 8; edit_limit = 10; }
+        }
+    }
+    spacer;
+    ok_cancel_help;
+}
