@@ -14,6 +14,13 @@ expectations written in the script itself, as comment lines:
         write the drawing and check it with ezdxf's audit
     #exit N
         qvhost must end with this status (default 0)
+    #needs FEATURE
+        the session relies on a host feature that a build may lack (boundary: tracing the region
+        around a point, for -BOUNDARY and -HATCH by internal point); a run told --without FEATURE
+        skips it (exit status 77)
+
+With --wine CMD the host is a Windows program run under Wine: every path handed to it becomes
+a Windows path on Wine's drive Z:.
 """
 import argparse
 import json
@@ -47,9 +54,16 @@ def main():
     ap.add_argument("--qvhost", required=True)
     ap.add_argument("--drive", required=True)
     ap.add_argument("--script", required=True)
+    ap.add_argument("--wine", help="run the host (a Windows program) with this command")
+    ap.add_argument("--without", action="append", default=[], help="a host feature this build lacks")
     args = ap.parse_args()
 
-    expects, nones, counts, options = [], [], [], []
+    def host_path(path):
+        if not args.wine:
+            return path
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    expects, nones, counts, options, needs = [], [], [], [], []
     audit = False
     exit_status = 0
     with open(args.script, encoding="utf-8") as f:
@@ -66,17 +80,31 @@ def main():
             elif line.startswith("#option "):
                 # {src} stands for the source tree's tests folder
                 here = os.path.dirname(os.path.abspath(__file__))
-                options += [o.replace("{src}", here) for o in shlex.split(line[len("#option "):])]
+                for o in shlex.split(line[len("#option "):]):
+                    if "{src}" in o:
+                        # a path in the source tree, alone or after NAME= / LETTER=
+                        head, _, tail = o.partition("{src}")
+                        o = head + host_path(here + tail)
+                    options.append(o)
             elif line.strip() == "#audit":
                 audit = True
             elif line.startswith("#exit "):
                 exit_status = int(line[len("#exit "):])
+            elif line.startswith("#needs "):
+                needs += line[len("#needs "):].split()
+    lacking = [n for n in needs if n in args.without]
+    if lacking:
+        print("skipped %s: this build of the host has no %s" % (os.path.basename(args.script), ", ".join(lacking)))
+        return 77
 
     with tempfile.TemporaryDirectory() as tmp:
         transcript = os.path.join(tmp, "t.jsonl")
         out = os.path.join(tmp, "out.dxf")
-        cmd = [args.qvhost, "--script", args.script, "--transcript", transcript,
-               "--drive", "C=" + args.drive, "--out", out, "--svg", os.path.join(tmp, "out.svg")] + options
+        cmd = [host_path(args.qvhost), "--script", host_path(args.script), "--transcript", host_path(transcript),
+               "--drive", "C=" + host_path(args.drive), "--out", host_path(out),
+               "--svg", host_path(os.path.join(tmp, "out.svg"))] + options
+        if args.wine:
+            cmd = shlex.split(args.wine) + cmd
         run = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         failures = []
         if run.returncode != exit_status:

@@ -15,6 +15,7 @@
 #include "api/text_rules.h"
 #include "db/drawing.h"
 #include "io/drive_map.h"
+#include "io/platform.h"
 #include "sds/sds.h"
 
 using namespace qvhost;
@@ -361,7 +362,7 @@ QV_EXPORT FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     if (!local) return nullptr;
     std::string narrow_mode = to_utf8(m);
     if (narrow_mode.find('b') == std::string::npos) narrow_mode += 'b';  // the caller writes its own line ends
-    return std::fopen(local->c_str(), narrow_mode.c_str());
+    return sys::open_file(*local, narrow_mode.c_str());
 }
 
 QV_EXPORT int _wmkdir(const wchar_t* path) {

@@ -1,9 +1,5 @@
 #include "api/plugin_host.h"
 
-#include <dlfcn.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <cwchar>
 #include <map>
 
@@ -12,16 +8,15 @@
 #include "api/session.h"
 #include "api/text_rules.h"
 #include "commands/engine.h"
+#include "io/platform.h"
 #include "io/text_file.h"
 #include "sds/sds.h"
-
-extern char** environ;
 
 namespace qvhost {
 namespace {
 
 using qvlisp::ValuePtr;
-using EntryPoint = int (*)(unsigned);
+using EntryPoint = QvEntryPoint;
 
 struct Plugin {
     void* library = nullptr;
@@ -446,15 +441,12 @@ qvlisp::Interpreter::Result eval_lisp(const std::wstring& text) {
 }
 
 bool load_plugin(const std::filesystem::path& library, std::string* error) {
-    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        if (error) *error = dlerror();
-        return false;
-    }
-    auto entry = reinterpret_cast<EntryPoint>(dlsym(lib, "icrxEntryPoint"));
+    void* lib = sys::load_library(library, error);
+    if (!lib) return false;
+    auto entry = reinterpret_cast<EntryPoint>(sys::library_function(lib, "icrxEntryPoint"));
     if (!entry) {
         if (error) *error = "the library has no icrxEntryPoint";
-        dlclose(lib);
+        sys::unload_library(lib);
         return false;
     }
     g_plugin.library = lib;
@@ -466,7 +458,7 @@ bool load_plugin(const std::filesystem::path& library, std::string* error) {
 void unload_plugin() {
     if (!g_plugin.entry) return;
     g_plugin.entry(2);
-    dlclose(g_plugin.library);
+    sys::unload_library(g_plugin.library);
     g_plugin.library = nullptr;
     g_plugin.entry = nullptr;
 }
@@ -515,18 +507,10 @@ void launch_program(const std::wstring& windows_file, const std::wstring& params
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || access(it->path().c_str(), X_OK) != 0) continue;
-        if (!same_text_nocase(from_utf8(it->path().filename().string()), base)) continue;
-        std::string exe = it->path().string();
-        std::string arg = to_utf8(params);
-        std::vector<char*> argv{exe.data()};
-        if (!arg.empty()) argv.push_back(arg.data());
-        argv.push_back(nullptr);
+        if (!it->is_regular_file() || !sys::is_program(it->path())) continue;
+        if (!same_text_nocase(sys::path_to_wide(it->path().stem()), base)) continue;
         // the programs find drive C: the way the host maps it
-        std::filesystem::path c = drive_folder(L'C');
-        if (!c.empty()) setenv("QV_DRIVE_C", c.c_str(), 1);
-        pid_t pid;
-        posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
+        sys::start_program(it->path(), to_utf8(params), drive_folder(L'C'));
         return;
     }
 }

@@ -19,8 +19,6 @@
 //   --set may give all three.
 // - QUIT (typed or sent by a program) never ends the session inside a running command: the
 //   request is noted and the session ends once that command has returned.
-#include <pwd.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +29,7 @@
 #include "api/session.h"
 #include "api/text_rules.h"
 #include "db/drawing.h"
+#include "io/platform.h"
 #include "sds/sds.h"
 
 using namespace qvhost;
@@ -49,8 +48,7 @@ std::optional<qvdb::Drawing::Var> read_var(const std::wstring& raw_name) {
         // YYYYMMDD.HHMMSSmmm as a real
         auto now = std::chrono::system_clock::now();
         std::time_t t = std::chrono::system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
+        std::tm tm = sys::local_time(t);
         long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
         double date = (tm.tm_year + 1900) * 10000.0 + (tm.tm_mon + 1) * 100.0 + tm.tm_mday;
         double time = tm.tm_hour * 1e-2 + tm.tm_min * 1e-4 + tm.tm_sec * 1e-6 + ms * 1e-9;
@@ -64,12 +62,8 @@ std::optional<qvdb::Drawing::Var> read_var(const std::wstring& raw_name) {
             const std::wstring* value = std::get_if<std::wstring>(&kept->value);
             if (value && !value->empty()) return kept;
         }
-        const char* user = std::getenv("USER");
-        if (!user || !*user) {
-            const passwd* account = getpwuid(geteuid());
-            user = account && account->pw_name ? account->pw_name : nullptr;
-        }
-        return qvdb::Drawing::Var{RTSTR, from_utf8(user && *user ? user : "usuario"), true};
+        std::string user = sys::login_name_utf8();
+        return qvdb::Drawing::Var{RTSTR, from_utf8(!user.empty() ? user : "usuario"), true};
     }
     if (name == L"CMDACTIVE") {
         return qvdb::Drawing::Var{RTSHORT, int64_t(host_command_open() ? 1 : 0), true};

@@ -4,7 +4,6 @@
 // an insertion is as valid as one made with entmake.
 #include "commands/blocks.h"
 
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "commands/engine.h"
 #include "db/geometry.h"
 #include "io/dxf_reader.h"
+#include "io/platform.h"
 #include "sds/sds.h"
 
 namespace qvhost {
@@ -433,7 +433,7 @@ bool ask_attributes_dialog(const std::wstring& block, std::vector<Attribute>& at
     }
     dcl += L"  ok_cancel;\n}\n";
     std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("qvhost-attributes-" + std::to_string(::getpid()) + ".dcl");
+        std::filesystem::temp_directory_path() / ("qvhost-attributes-" + std::to_string(sys::process_id()) + ".dcl");
     {
         // the dialog file is read as Windows-1252 unless it starts with a UTF-8 mark
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -443,7 +443,12 @@ bool ask_attributes_dialog(const std::wstring& block, std::vector<Attribute>& at
     int id = -1;
     int status = SDS_DLGCANCEL;
     bool shown = false;
-    if (dlg_load_dialog(from_utf8(file.string()).c_str(), &id) == RTNORM) {
+#if defined(_WIN32)
+    std::wstring dialog_path = L"\\\\?\\" + file.wstring();  // a file of this machine, not of a mapped drive
+#else
+    std::wstring dialog_path = sys::path_to_wide(file);
+#endif
+    if (dlg_load_dialog(dialog_path.c_str(), &id) == RTNORM) {
         sds_hdlg h = nullptr;
         if (dlg_new_dialog(L"qv_attributes", id, nullptr, &h) == RTNORM) {
             dlg_action_tile(h, L"accept", accept_attributes);

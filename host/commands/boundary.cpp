@@ -5,7 +5,9 @@
 // lines and arcs they meet.
 #include "commands/boundary.h"
 
+#if QV_HAVE_GEOS
 #include <geos_c.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,8 @@ double box_distance(const Curve& c, const Point3& p) {
 
 // ------------------------------------------------------------- GEOS
 
+#if QV_HAVE_GEOS
+
 void geos_message(const char*, void*) {}
 
 struct Geos {
@@ -128,6 +132,8 @@ GEOSGeometry* linestring(GEOSContextHandle_t h, const std::vector<Point3>& pts, 
     return GEOSGeom_createLineString_r(h, seq);
 }
 
+#endif  // QV_HAVE_GEOS
+
 // Points along a piece: its ends, and chords of at most kStep for an arc.
 std::vector<Point3> piece_points(const CurvePiece& p) {
     std::vector<Point3> pts;
@@ -155,6 +161,7 @@ double power_of_ten_grid(double extent) {
 
 // The face of the arrangement of the sources' linework that contains p.
 std::optional<Face> face_around(const std::vector<const Source*>& sources, const Point3& p, double grid) {
+#if QV_HAVE_GEOS
     Geos geos;
     GEOSContextHandle_t h = geos.h;
     std::vector<GEOSGeometry*> lines;
@@ -204,6 +211,11 @@ std::optional<Face> face_around(const std::vector<const Source*>& sources, const
         face.ymax = std::max(face.ymax, y);
     }
     return face;
+#else
+    // built without the planar engine: no face is ever found
+    (void)sources, (void)p, (void)grid;
+    return std::nullopt;
+#endif
 }
 
 // ------------------------------------------------------------- arcs back from chords
@@ -367,6 +379,10 @@ private:
 
 std::optional<std::vector<BoundaryVertex>> trace_boundary(const qvdb::Drawing& d, const Point3& p, std::wstring* why,
                                                           const std::vector<Handle>* candidates) {
+#if !QV_HAVE_GEOS
+    if (why) *why = L"No closed boundary can be traced: this build of the host has no planar engine.";
+    return std::nullopt;
+#endif
     std::vector<Source> sources = gather(d, candidates);
     if (sources.empty()) {
         if (why) *why = L"No closed boundary around that point: there is nothing to trace.";

@@ -5,6 +5,7 @@
 #include "api/host_state.h"
 #include "api/session.h"
 #include "api/text_rules.h"
+#include "io/platform.h"
 
 namespace qvhost {
 namespace {
@@ -29,7 +30,7 @@ std::optional<std::filesystem::path> find_support_file(const std::wstring& name)
     if (g_support.empty() || name.find_first_of(L"/\\:") != std::wstring::npos) return std::nullopt;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(g_support, ec)) {
-        if (same_text_nocase(from_utf8(entry.path().filename().string()), name)) return entry.path();
+        if (same_text_nocase(sys::path_to_wide(entry.path().filename()), name)) return entry.path();
     }
     return std::nullopt;
 }

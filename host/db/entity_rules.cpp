@@ -485,7 +485,13 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     if (k == kUnknown) return Status::fail(L"unknown entity type " + type);
     // ---- groups every entity may carry
     // scratch lists keep their capacity between calls; the stored list is sized exactly at the end
+    // (MinGW's runtime cannot destroy a thread_local object when a host command's thread ends:
+    // there the lists are the call's own)
+#if defined(_WIN32)
+    std::vector<Group> out, own;
+#else
     thread_local std::vector<Group> out, own;
+#endif
     out.clear();
     own.clear();
     const Group* layer = nullptr;

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "dcl/dcl_runtime.h"
+#include "io/platform.h"
 
 namespace qvdcl {
 
@@ -311,7 +312,7 @@ void picture_if_asked(Dialog& d) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::path file = std::filesystem::path(folder) / (utf8(safe) + "-" + std::to_string(n) + ".svg");
-    if (!write_dialog_svg(&d, file)) say(L"cannot write the dialog picture " + qvhost::from_utf8(file.string()));
+    if (!write_dialog_svg(&d, file)) say(L"cannot write the dialog picture " + qvhost::sys::path_to_wide(file));
 }
 
 int run_dialog(Dialog& d) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dcl/dcl_runtime.h"
+#include "io/platform.h"
 
 namespace qvdcl {
 
@@ -392,7 +393,7 @@ bool write_dcl_dialog_svg(const std::wstring& dcl_file, const std::wstring& dial
     d->name = dialog_name;
     d->file_path = dcl_file;
     bool ok = write_dialog_svg(d.get(), svg_path);
-    if (!ok && error) *error = L"cannot write " + qvhost::from_utf8(svg_path.string());
+    if (!ok && error) *error = L"cannot write " + qvhost::sys::path_to_wide(svg_path);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "io/dxf_reader.h"
 #include "io/dxf_writer.h"
 #include "io/svg_writer.h"
+#include "io/platform.h"
 
 namespace qvhost {
 
@@ -17,7 +18,7 @@ bool open_drawing_file(const std::filesystem::path& file, std::string* error) {
         if (error) *error = report.error;
         return false;
     }
-    for (const std::string& w : report.warnings) print_text(L"\n" + from_utf8(file.filename().string() + ": " + w));
+    for (const std::string& w : report.warnings) print_text(L"\n" + sys::path_to_wide(file.filename()) + L": " + from_utf8(w));
     if (!report.warnings.empty()) print_text(L"\n");
     // the drawing variables that follow the file
     std::error_code ec;
@@ -27,7 +28,7 @@ bool open_drawing_file(const std::filesystem::path& file, std::string* error) {
     for (wchar_t& c : folder)
         if (c == L'/') c = L'\\';
     if (folder.empty() || folder.back() != L'\\') folder += L'\\';
-    next->force_var(L"DWGNAME", qvdb::Drawing::Var{5005, from_utf8(full.filename().string()), true});
+    next->force_var(L"DWGNAME", qvdb::Drawing::Var{5005, sys::path_to_wide(full.filename()), true});
     next->force_var(L"DWGPREFIX", qvdb::Drawing::Var{5005, folder, true});
     next->force_var(L"DWGTITLED", qvdb::Drawing::Var{5003, int64_t(1), true});
     replace_drawing(std::move(next));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/text_rules.h"
+#include "io/platform.h"
 #include "io/text_file.h"
 
 namespace qvhost {
@@ -19,15 +20,16 @@ wchar_t drive_key(wchar_t letter) { return to_upper(letter); }
 // otherwise the first match in name order (so the choice does not depend on directory order).
 std::optional<fs::path> lookup(const fs::path& dir, const std::wstring& name) {
     std::error_code ec;
-    fs::path exact = dir / encode_utf8(name);
+    fs::path exact = dir / sys::path_from_wide(name);
     if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    // names compared in UTF-8 byte order on every system
     std::optional<std::string> best;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
+        std::string entry = sys::path_to_utf8(it->path().filename());
         if (same_text_nocase(decode_utf8(entry), name) && (!best || entry < *best)) best = entry;
     }
     if (!best) return std::nullopt;
-    return dir / *best;
+    return dir / sys::path_from_utf8(*best);
 }
 
 bool ends_with_nocase(const std::wstring& s, const std::wstring& suffix) {
@@ -50,6 +52,11 @@ std::optional<fs::path> DriveMap::resolve(const std::wstring& windows_path, bool
     std::wstring s = windows_path;
     if (s.empty() || s.find(L'\0') != std::wstring::npos) return std::nullopt;
     std::replace(s.begin(), s.end(), L'\\', L'/');
+#if defined(_WIN32)
+    // "\\?\X:\..." names a file of this machine as it is, outside the mapped drives (the host's own
+    // temporary files)
+    if (s.size() > 6 && s.compare(0, 4, L"//?/") == 0) return sys::path_from_wide(windows_path.substr(4));
+#endif
     if (s.size() >= 2 && s[0] == L'/' && s[1] == L'/') return std::nullopt;  // network path
 
     fs::path base;
@@ -106,7 +113,7 @@ std::optional<fs::path> DriveMap::resolve(const std::wstring& windows_path, bool
             std::wstring dxf = parts[k].substr(0, parts[k].size() - 4) + L".dxf";
             if (auto found = lookup(cur, dxf)) return found;
         }
-        if (for_writing) return cur / encode_utf8(parts[k]);
+        if (for_writing) return cur / sys::path_from_wide(parts[k]);
         return std::nullopt;
     }
     return cur;
@@ -132,10 +139,14 @@ std::wstring DriveMap::to_windows(const fs::path& local) const {
             best_depth = depth;
         }
     }
-    if (!best) return decode_utf8(p.generic_string());
+    auto generic = [](const fs::path& q) {
+        std::u8string u = q.generic_u8string();
+        return decode_utf8(std::string(u.begin(), u.end()));
+    };
+    if (!best) return generic(p);
     std::wstring out(1, *best);
     out += L":/";
-    if (best_rel != ".") out += decode_utf8(best_rel.generic_string());
+    if (best_rel != ".") out += generic(best_rel);
     return out;
 }
 

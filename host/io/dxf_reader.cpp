@@ -5,10 +5,6 @@
 // inserts need. Header variables are applied last, when the layers and styles they name exist.
 #include "io/dxf_reader.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +15,7 @@
 
 #include "api/session.h"
 #include "db/drawing.h"
+#include "io/platform.h"
 #include "qv/cp1252.h"
 
 namespace qvhost {
@@ -1100,34 +1097,14 @@ std::unique_ptr<qvdb::Drawing> read_dxf(const std::filesystem::path& file, DxfRe
     DxfReadReport local;
     DxfReadReport& rep = report ? *report : local;
     rep = DxfReadReport{};
-    std::string name = file.string();
-    int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-        rep.error = name + ": " + std::strerror(errno);
+    std::string name = sys::path_to_utf8(file);
+    sys::FileView view;
+    std::string why;
+    if (!view.open(file, &why)) {
+        rep.error = name + ": " + why;
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        rep.error = name + ": not a file";
-        return nullptr;
-    }
-    size_t size = size_t(st.st_size);
-    std::unique_ptr<Drawing> d;
-    if (size == 0) {
-        ::close(fd);
-        rep.error = name + ": the file is empty";
-        return nullptr;
-    }
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        rep.error = name + ": cannot be read";
-        return nullptr;
-    }
-    ::madvise(map, size, MADV_SEQUENTIAL);
-    d = read_dxf_text(std::string_view(static_cast<const char*>(map), size), &rep);
-    ::munmap(map, size);
+    std::unique_ptr<Drawing> d = read_dxf_text(view.text(), &rep);
     if (!d) rep.error = name + ": " + rep.error;
     return d;
 }

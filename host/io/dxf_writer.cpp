@@ -10,6 +10,7 @@
 
 #include "db/drawing.h"
 #include "db/geometry.h"
+#include "io/platform.h"
 
 namespace qvhost {
 
@@ -1342,9 +1343,9 @@ std::string dxf_text(const Drawing& drawing) {
 bool write_dxf(const Drawing& drawing, const std::filesystem::path& file, std::string* error) {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    std::FILE* f = sys::open_file(tmp, "wb");
     if (!f) {
-        if (error) *error = "cannot write " + file.string();
+        if (error) *error = "cannot write " + sys::path_to_utf8(file);
         return false;
     }
     Out o(f);
@@ -1356,7 +1357,7 @@ bool write_dxf(const Drawing& drawing, const std::filesystem::path& file, std::s
     if (ok) std::filesystem::rename(tmp, file, ec);
     if (!ok || ec) {
         std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
+        if (error) *error = "cannot write " + sys::path_to_utf8(file);
         return false;
     }
     return true;

@@ -30,6 +30,7 @@
 #include "db/geometry.h"
 #include "io/aci_colors.h"
 #include "qv/cp1252.h"
+#include "io/platform.h"
 
 namespace qvhost {
 
@@ -202,13 +203,13 @@ bool write_bytes(const std::filesystem::path& file, const std::string& bytes, st
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return set_error(error, "cannot write " + file.string());
+        if (!out) return set_error(error, "cannot write " + sys::path_to_utf8(file));
     }
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
         std::filesystem::remove(tmp, ec);
-        return set_error(error, "cannot write " + file.string());
+        return set_error(error, "cannot write " + sys::path_to_utf8(file));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
 #include "io/text_file.h"
 #include "io/svg_writer.h"
+#include "io/platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -748,9 +749,9 @@ bool write_svg(const Drawing& drawing, const std::filesystem::path& file, std::s
     std::string svg = svg_text(drawing);
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    std::FILE* f = sys::open_file(tmp, "wb");
     if (!f) {
-        if (error) *error = "cannot write " + file.string();
+        if (error) *error = "cannot write " + sys::path_to_utf8(file);
         return false;
     }
     bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
@@ -759,7 +760,7 @@ bool write_svg(const Drawing& drawing, const std::filesystem::path& file, std::s
     if (ok) std::filesystem::rename(tmp, file, ec);
     if (!ok || ec) {
         std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
+        if (error) *error = "cannot write " + sys::path_to_utf8(file);
         return false;
     }
     return true;

@@ -1,12 +1,9 @@
 #include "io/text_file.h"
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "io/platform.h"
 #include "qv/cp1252.h"
 
 namespace qvhost {
@@ -98,22 +95,6 @@ std::optional<std::vector<std::wstring>> read_text_lines(const std::filesystem::
     return lines;
 }
 
-namespace {
-
-bool write_all(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(w);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool write_text_file_atomic(const std::filesystem::path& path, const std::vector<std::wstring>& lines) {
     namespace fs = std::filesystem;
@@ -129,21 +110,18 @@ bool write_text_file_atomic(const std::filesystem::path& path, const std::vector
 
     static std::atomic<unsigned> counter{0};
     fs::path dir = path.parent_path();
-    std::string tmp_name = "." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                           std::to_string(counter++);
-    fs::path tmp = dir.empty() ? fs::path(tmp_name) : dir / tmp_name;
+    fs::path tmp_name = L".";
+    tmp_name += path.filename();
+    tmp_name += ".tmp" + std::to_string(sys::process_id()) + "_" + std::to_string(counter++);
+    fs::path tmp = dir.empty() ? tmp_name : dir / tmp_name;
 
     // Keep the permissions of a file being replaced.
-    mode_t mode = 0666;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
+    bool ok = sys::write_new_file_synced(tmp, data, path);
+    if (ok) {
+        fs::rename(tmp, path, ec);
+        if (ec) ok = false;
+    }
+    if (!ok) fs::remove(tmp, ec);
     return ok;
 }
 

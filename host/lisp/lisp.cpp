@@ -1,7 +1,6 @@
 // Values, printing, the reader and the evaluator core of the host's Lisp.
 #include "lisp/lisp.h"
 
-#include <pthread.h>
 
 #include <charconv>
 #include <cinttypes>
@@ -13,6 +12,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "io/platform.h"
 #include "lisp/lisp_impl.h"
 
 wchar_t* qvhost_strdup(const std::wstring& text) {
@@ -315,14 +315,9 @@ bool stack_nearly_full() {
     thread_local bool known = false;
     if (!known) {
         known = true;
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            void* addr = nullptr;
-            size_t size = 0;
-            if (pthread_attr_getstack(&attr, &addr, &size) == 0 && size > kMargin + kMargin / 2)
-                low = reinterpret_cast<uintptr_t>(addr) + kMargin;
-            pthread_attr_destroy(&attr);
-        }
+        uintptr_t end = qvhost::sys::stack_low_end();
+        auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        if (end != 0 && here > end && here - end > kMargin + kMargin / 2) low = end + kMargin;
     }
     auto sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     return low != 0 && sp < low;

@@ -1,6 +1,5 @@
 // qvhost: the stand-in CAD host. Loads the plug-in, keeps a drawing, runs a script or an
 // interactive command line, and writes the drawing as DXF and as an SVG picture.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "dcl/dcl.h"
 #include "io/slide.h"
 #include "io/drawing_files.h"
+#include "io/platform.h"
 #include "lisp/lisp.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +38,8 @@ void usage() {
                  "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n";
 }
 
-bool parse_args(int argc, char** argv, Options& o) {
+bool parse_args(const std::vector<std::string>& argv, Options& o) {
+    int argc = int(argv.size());
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -57,7 +58,7 @@ bool parse_args(int argc, char** argv, Options& o) {
                 std::cerr << "qvhost: --drive wants LETTER=DIR, e.g. C=drive_c\n";
                 return false;
             }
-            o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), fs::path(d.substr(2)));
+            o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), sys::path_from_utf8(d.substr(2)));
         } else if (a == "--set") {
             std::string s;
             if (!value(s) || s.find('=') == std::string::npos || s.front() == '=') {
@@ -78,9 +79,8 @@ bool parse_args(int argc, char** argv, Options& o) {
 }
 
 fs::path exe_folder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : exe.parent_path();
+    fs::path exe = sys::program_file();
+    return exe.empty() ? fs::current_path() : exe.parent_path();
 }
 
 fs::path first_existing(const std::vector<fs::path>& candidates) {
@@ -228,7 +228,7 @@ std::string end_sysvars() {
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!parse_args(argc, argv, opt)) {
+    if (!parse_args(sys::utf8_arguments(argc, argv), opt)) {
         usage();
         return 2;
     }
@@ -281,7 +281,11 @@ int main(int argc, char** argv) {
     }
 
     const char* plugin_env = std::getenv("QV_PLUGIN");
+#if defined(_WIN32)
+    fs::path plugin = plugin_env ? sys::path_from_utf8(plugin_env) : here / "quintavelo.dll";
+#else
     fs::path plugin = plugin_env ? fs::path(plugin_env) : here / "libquintavelo.so";
+#endif
     std::string error;
     if (!load_plugin(plugin, &error)) {
         std::cerr << "qvhost: cannot load the plug-in " << plugin << ": " << error << "\n";

@@ -71,7 +71,7 @@ void default_action() {
     sds_retvoid();
 }
 
-QV_EXPORT int icrxEntryPoint(unsigned message) {
+QV_EXPORT int QV_CALLBACK icrxEntryPoint(unsigned message) {
     switch (message) {
     case 1:
         register_commands();

@@ -22,6 +22,7 @@
 #include "api/session.h"
 #include "db/drawing.h"
 #include "io/dxf_writer.h"
+#include "io/platform.h"
 #include "io/slide.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ public:
     // Writes every block, slide and library; false on the first failure.
     bool write() {
         for (BlockOut& b : blocks_) {
-            fs::path dxf = out_ / b.file;
+            fs::path dxf = out_ / qvhost::sys::path_from_utf8(b.file);
             std::error_code ec;
             fs::create_directories(dxf.parent_path(), ec);
             std::string error;
@@ -146,14 +147,14 @@ public:
             if (b.slide.empty() && b.libraries.empty()) continue;
             qvhost::Slide s = qvhost::slide_from_drawing(*b.drawing);
             if (!b.slide.empty()) {
-                fs::path sld = out_ / b.slide;
+                fs::path sld = out_ / qvhost::sys::path_from_utf8(b.slide);
                 fs::create_directories(sld.parent_path(), ec);
                 if (!qvhost::write_slide_file(sld, s, false, &error)) return fail(b.where, error);
             }
             for (auto& [lib, name] : b.libraries) libraries_[lib].emplace_back(qvhost::from_utf8(name), s);
         }
         for (auto& [lib, slides] : libraries_) {
-            fs::path file = out_ / lib;
+            fs::path file = out_ / qvhost::sys::path_from_utf8(lib);
             std::error_code ec;
             fs::create_directories(file.parent_path(), ec);
             std::string error;

@@ -1,0 +1,70 @@
+// The few places where the host meets its operating system: paths from and to UTF-8 and wide
+// text, opening and replacing files, reading a file whole, loading the plug-in library,
+// starting a program, the login name, local time, the stack of the running thread. Linux and
+// Windows each have their own half in platform.cpp; nothing else in the host calls either system.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvhost::sys {
+
+namespace fs = std::filesystem;
+
+// Paths from and to UTF-8 and wide text, whatever the system's own encoding of names.
+fs::path path_from_utf8(const std::string& text);
+std::string path_to_utf8(const fs::path& path);
+fs::path path_from_wide(const std::wstring& text);
+std::wstring path_to_wide(const fs::path& path);
+
+// fopen by path (the mode as for fopen; callers say "b" where bytes matter).
+std::FILE* open_file(const fs::path& path, const char* mode);
+
+// Writes `data` to a new file (fails when it exists) and flushes it to disk; the file takes the
+// permissions of `like` when that exists.
+bool write_new_file_synced(const fs::path& path, const std::string& data, const fs::path& like);
+
+// A whole file's bytes in memory (mapped where the system can), for as long as the view lives.
+class FileView {
+public:
+    FileView() = default;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView();
+    // false with *error ("not a file", "the file is empty", the system's reason)
+    bool open(const fs::path& path, std::string* error);
+    std::string_view text() const { return {data_, size_}; }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    void* handle_ = nullptr;
+};
+
+// The plug-in library: loaded, a function looked up, unloaded.
+void* load_library(const fs::path& path, std::string* error);
+void* library_function(void* library, const char* name);
+void unload_library(void* library);
+
+// A program file that can be started (executable bit on Linux, .exe on Windows).
+bool is_program(const fs::path& path);
+// Starts a program without waiting for it; the environment variable QV_DRIVE_C tells it where
+// drive C: is.
+void start_program(const fs::path& program, const std::string& argument_utf8, const fs::path& drive_c);
+
+int process_id();
+std::string login_name_utf8();  // empty when unknown
+std::tm local_time(std::time_t t);
+// The lowest address the running thread's stack may reach, 0 when unknown.
+std::uintptr_t stack_low_end();
+// The running program's own file; empty when unknown.
+fs::path program_file();
+// The program's arguments as UTF-8 (Windows hands main() text in the system's code page).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+}  // namespace qvhost::sys
