@@ -9,6 +9,7 @@
 #include "db/drawing.h"
 #include "io/drive_map.h"
 #include "io/text_file.h"
+#include "qv/wide.h"
 
 namespace qvhost {
 namespace {
@@ -110,7 +111,7 @@ std::wstring from_utf8(const std::string& text) {
             cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
         if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
-        out += wchar_t(cp);
+        qv_wide_append(out, cp);
         i += extra + 1;
     }
     return out;
@@ -118,8 +119,8 @@ std::wstring from_utf8(const std::string& text) {
 
 std::string json_quote(const std::wstring& text) {
     std::string out = "\"";
-    for (wchar_t wc : text) {
-        char32_t c = char32_t(wc);
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = qv_wide_next(text, i);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

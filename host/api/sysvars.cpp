@@ -55,8 +55,8 @@ std::optional<qvdb::Drawing::Var> read_var(const std::wstring& raw_name) {
         return qvdb::Drawing::Var{RTREAL, date + time, true};
     }
     if (name == L"LOGINNAME") {
-        if (const char* chosen = std::getenv("QV_LOGINNAME"))
-            return qvdb::Drawing::Var{RTSTR, from_utf8(chosen), true};
+        if (std::optional<std::string> chosen = sys::environment_utf8("QV_LOGINNAME"))
+            return qvdb::Drawing::Var{RTSTR, from_utf8(*chosen), true};
         std::optional<qvdb::Drawing::Var> kept = dwg.var(name);
         if (kept) {
             const std::wstring* value = std::get_if<std::wstring>(&kept->value);

@@ -8,6 +8,7 @@
 
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
+#include "qv/wide.h"
 
 namespace qvdcl {
 
@@ -675,7 +676,7 @@ std::wstring decode_dcl_bytes(const std::string& bytes) {
                 else cp = (cp << 6) | ((unsigned char)bytes[i + k] & 0x3F);
             }
             if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
-            out += wchar_t(cp);
+            qv_wide_append(out, cp);
             i += extra + 1;
         }
         return out;

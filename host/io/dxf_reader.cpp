@@ -17,6 +17,7 @@
 #include "db/drawing.h"
 #include "io/platform.h"
 #include "qv/cp1252.h"
+#include "qv/wide.h"
 
 namespace qvhost {
 
@@ -170,7 +171,7 @@ std::wstring dxf_decode(std::string_view bytes, bool utf8) {
             if (u >= 0) {
                 long low = u >= 0xD800 && u < 0xDC00 ? unicode_escape(raw, i + 7) : -1;
                 if (low >= 0xDC00 && low < 0xE000) {
-                    out += wchar_t(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    qv_wide_append(out, char32_t(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)));
                     i += 13;
                 } else {
                     out += wchar_t(u);

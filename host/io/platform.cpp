@@ -139,6 +139,18 @@ void start_program(const fs::path& program, const std::string& argument_utf8, co
     }
 }
 
+std::optional<std::string> environment_utf8(const char* name) {
+    std::wstring wide(name, name + std::strlen(name));
+    if (const wchar_t* v = ::_wgetenv(wide.c_str())) return encode_utf8(v);
+    return std::nullopt;
+}
+
+void set_environment_utf8(const char* name, const std::optional<std::string>& value) {
+    std::wstring wide(name, name + std::strlen(name));
+    // an empty value removes the variable
+    ::_wputenv_s(wide.c_str(), value ? decode_utf8(*value).c_str() : L"");
+}
+
 int process_id() { return int(::GetCurrentProcessId()); }
 
 std::string login_name_utf8() {
@@ -274,6 +286,16 @@ void start_program(const fs::path& program, const std::string& argument_utf8, co
     if (!drive_c.empty()) ::setenv("QV_DRIVE_C", drive_c.c_str(), 1);
     pid_t pid;
     ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
+}
+
+std::optional<std::string> environment_utf8(const char* name) {
+    if (const char* v = std::getenv(name)) return std::string(v);
+    return std::nullopt;
+}
+
+void set_environment_utf8(const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
 }
 
 int process_id() { return int(::getpid()); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ bool is_program(const fs::path& path);
 // Starts a program without waiting for it; the environment variable QV_DRIVE_C tells it where
 // drive C: is.
 void start_program(const fs::path& program, const std::string& argument_utf8, const fs::path& drive_c);
+
+// An environment variable as UTF-8 (nullopt when unset), and setting or clearing one.
+std::optional<std::string> environment_utf8(const char* name);
+void set_environment_utf8(const char* name, const std::optional<std::string>& value);
 
 int process_id();
 std::string login_name_utf8();  // empty when unknown

@@ -3,6 +3,7 @@
 #include "io/text_file.h"
 #include "io/svg_writer.h"
 #include "io/platform.h"
+#include "qv/wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,13 +49,19 @@ std::wstring text_or(const Entity& e, int code, const std::wstring& fallback) {
     return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
 }
 
-void append_utf8(std::string& out, char32_t c) { out += qvhost::encode_utf8(std::wstring(1, wchar_t(c))); }
+void append_utf8(std::string& out, char32_t c) {
+    std::wstring one;
+    qv_wide_append(one, c);
+    out += qvhost::encode_utf8(one);
+}
 
 // Text as shown: %%d degree, %%c diameter, %%p plus-minus, %%nnn a character code; XML-escaped UTF-8.
 std::string shown_text(const std::wstring& s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        char32_t c = char32_t(s[i]);
+        size_t at = i;
+        char32_t c = qv_wide_next(s, at);
+        i = at - 1;
         if (c == U'%' && i + 2 < s.size() && s[i + 1] == L'%') {
             wchar_t k = s[i + 2];
             i += 2;

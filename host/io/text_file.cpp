@@ -5,6 +5,7 @@
 
 #include "io/platform.h"
 #include "qv/cp1252.h"
+#include "qv/wide.h"
 
 namespace qvhost {
 
@@ -37,7 +38,7 @@ std::wstring decode_utf8(const std::string& s) {
             ++i;
             continue;
         }
-        out += wchar_t(cp);
+        qv_wide_append(out, cp);
         i += len;
     }
     return out;
@@ -46,9 +47,8 @@ std::wstring decode_utf8(const std::string& s) {
 std::string encode_utf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());
-    for (wchar_t wc : text) {
-        char32_t c = static_cast<char32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = qv_wide_next(text, i);
         if (c < 0x80) {
             out += char(c);
         } else if (c < 0x800) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "wide.h"
+
 namespace qv_cp1252_detail {
 inline const wchar_t* high_table() {
     static const wchar_t table[32] = {
@@ -34,15 +36,17 @@ inline std::string qv_cp1252_encode(const std::wstring& text, char replacement =
     const wchar_t* table = qv_cp1252_detail::high_table();
     std::string out;
     out.reserve(text.size());
-    for (wchar_t c : text) {
-        if ((c >= 0 && c < 0x80) || (c >= 0xA0 && c <= 0xFF)) {
+    for (size_t i = 0; i < text.size();) {
+        // a character beyond U+FFFF (a surrogate pair where wchar_t is 16 bits) is one character
+        const char32_t c = qv_wide_next(text, i);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out += static_cast<char>(static_cast<unsigned char>(c));
             continue;
         }
         char enc = replacement;
-        for (int i = 0; i < 32; ++i)
-            if (table[i] == c) {
-                enc = static_cast<char>(0x80 + i);
+        for (int k = 0; k < 32; ++k)
+            if (static_cast<char32_t>(table[k]) == c) {
+                enc = static_cast<char>(0x80 + k);
                 break;
             }
         out += enc;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dcl/dcl.h"
+#include "io/platform.h"
 #include "sds/sds.h"
 
 namespace {
@@ -488,13 +489,13 @@ TEST_F(DclRuntime, FinishedHandlesAreRefused) {
 
 TEST_F(DclRuntime, PicturesWhenAsked) {
     fs::path pictures = root_ / "pictures";
-    ::setenv("QV_DIALOG_PICTURES", pictures.c_str(), 1);
+    qvhost::sys::set_environment_utf8("QV_DIALOG_PICTURES", qvhost::sys::path_to_utf8(pictures));
     sds_hdlg h = open();
     dlg_start_list(h, L"lista", SDS_LIST_APPEND, 0);
     dlg_add_list(L"Lavabo & <Suíte>");
     dlg_end_list();
     run(h, {L"<tile prof=61.5>", L"<tile lista=3>", L"<click accept>"});
-    ::unsetenv("QV_DIALOG_PICTURES");
+    qvhost::sys::set_environment_utf8("QV_DIALOG_PICTURES", std::nullopt);
     ASSERT_TRUE(fs::exists(pictures / "main-1.svg"));
     ASSERT_TRUE(fs::exists(pictures / "main-2.svg"));
     std::ifstream in(pictures / "main-2.svg");

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include <csignal>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include "qv/cp1252.h"
 
@@ -140,6 +142,9 @@ TEST_F(TextFileTest, WriteFailureLeavesNothingBehind) {
 }
 
 TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no file size limit to make a write fail half way";
+#else
     // A file size limit makes the write itself fail half way, as a full disk would.
     fs::path p = put("dados.txt", "old\r\n");
     std::vector<std::wstring> big(200, std::wstring(100, L'x'));
@@ -155,6 +160,7 @@ TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(bytes_of(p), "old\r\n");
     EXPECT_EQ(entries(), 1u);
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "api/plugin_host.h"
+#include "io/platform.h"
 #include "api/session.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
@@ -36,7 +37,7 @@ protected:
         fs::create_directories(drive / "Obras" / "Casa");
         log_file = drive / "Quintavelo" / "Ctr" / "Ctr.txt";
         transcript = drive.parent_path() / "t.jsonl";
-        unsetenv("QV_LOGINNAME");
+        qvhost::sys::set_environment_utf8("QV_LOGINNAME", std::nullopt);
         clear_quit_request();
         replace_drawing(std::make_unique<qvdb::Drawing>());
         use_script({});
@@ -137,9 +138,9 @@ TEST_F(WorkLog, HostAnswersTheSessionVariablesAsDocumented) {
     EXPECT_LT(now - double(day), 0.24);
     // the login: QV_LOGINNAME first, then the drawing's value
     EXPECT_EQ(text(L"LOGINNAME"), L"arq01");
-    setenv("QV_LOGINNAME", "joão%x", 1);
+    qvhost::sys::set_environment_utf8("QV_LOGINNAME", "jo\xC3\xA3o%x");
     EXPECT_EQ(text(L"LOGINNAME"), L"joão%x");
-    unsetenv("QV_LOGINNAME");
+    qvhost::sys::set_environment_utf8("QV_LOGINNAME", std::nullopt);
     // CMDACTIVE: 1 only while a host command is open
     EXPECT_EQ(active(), 0);
     ASSERT_EQ(sds_command(RTSTR, L"_.LINE", RTSTR, L"0,0", RTNONE), RTNORM);

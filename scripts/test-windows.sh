@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Windows build, checked under Wine: cross-builds qvhost.exe, the plug-in quintavelo.dll (the
+# test form, whose Windows calls are the stand-in host's, and the shipping form in ship/, whose
+# calls are Windows' own) with Debian's MinGW-w64 compiler, checks that each DLL exports
+# icrxEntryPoint and nothing else, then runs every scripted session under wine64. Sessions marked "#needs boundary" are skipped: the Windows build has no
+# GEOS (Debian ships no MinGW build of it), so it cannot trace regions.
+#   bash scripts/test-windows.sh [BUILD_DIR]      (default: build-win)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$here/${1:-build-win}"
+
+packages=(cmake ninja-build python3 python3-ezdxf ccache googletest g++-mingw-w64-x86-64-posix wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+wine=/usr/lib/wine/wine64
+export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+echo "== cross-build for Windows"
+cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DQV_TOOLS=OFF "${launcher[@]}" >/dev/null
+# the Wine prefix is made once, before the build runs the block generator under it
+"$wine" cmd /c exit >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -p 600
+trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+cmake --build "$dir" -j"$(nproc)" --target qvhost quintavelo quintavelo_ship drive_c
+
+echo "== exports of the plug-in"
+for dll in "$dir/quintavelo.dll" "$dir/ship/quintavelo.dll"; do
+  exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p')
+  echo "$dll: $exports"
+  if [ "$exports" != "icrxEntryPoint" ]; then
+    echo "$dll must export icrxEntryPoint and nothing else" >&2
+    exit 1
+  fi
+done
+# the shipping DLL takes its Windows calls from Windows, the test DLL from the host
+x86_64-w64-mingw32-objdump -p "$dir/ship/quintavelo.dll" | grep -q "DLL Name: USER32.dll" || {
+  echo "the shipping DLL does not import USER32.dll" >&2; exit 1; }
+if x86_64-w64-mingw32-objdump -p "$dir/quintavelo.dll" | grep -q "DLL Name: USER32.dll"; then
+  echo "the test DLL imports USER32.dll: its message boxes would not reach the transcript" >&2; exit 1
+fi
+
+echo "== scripted sessions under Wine"
+(cd "$dir" && ctest --output-on-failure -j"$(nproc)" -R '^script\.')
