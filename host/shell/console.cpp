@@ -204,6 +204,7 @@ void stop_console() {
     if (!g_tty) return;
     if (!g_history.empty()) history_truncate_file(g_history.c_str(), kHistoryLines);
     rl_callback_handler_remove();
+    clear_history();
 }
 
 bool console_closed() { return g_closed; }
