@@ -209,11 +209,7 @@ void cmd_seta0(const Command&) {
         dlg_set_tile(dialog, L"T2", L"");
         dlg_action_tile(dialog, L"accept", arrow_accept);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Ponto de inserção : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto de inserção não fornecido...");

@@ -81,11 +81,7 @@ void cmd_level_marks(const Command& entry) {
         for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_tile_action);
         dlg_action_tile(dialog, L"accept", level_accepted);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     const double level0 = text_real(first_level.c_str());
     const std::wstring prefix = level_prefix.size() >= 2 ? level_prefix : L"";
     SavedInsertVars saved;
@@ -177,11 +173,7 @@ void cmd_nseq(const Command&) {
         for (const wchar_t* key : {L"N", L"X", L"Y"}) dlg_action_tile(dialog, key, alignment_clicked);
         dlg_action_tile(dialog, L"accept", numbering_accepted);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     // whole numbers kept as reals: exact far beyond any count of clicks
     double number = double(std::wcstoll(start_number.c_str(), nullptr, 10));
     const double step = double(text_int(number_step.c_str()));

@@ -176,11 +176,7 @@ void cmd_caixas(const Command&) {
         for (const wchar_t* key : {L"1", L"2", L"3", L"4", L"5", L"6"}) dlg_action_tile(dialog, key, box_type_clicked);
         dlg_action_tile(dialog, L"accept", box_accept);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Ponto de inserção : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto de inserção não foi fornecido...");
@@ -243,11 +239,7 @@ void cmd_faixa(const Command&) {
         for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, band_measure_edited);
         dlg_action_tile(dialog, L"accept", band_accept);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point o, e;
     if (sds_getpoint(nullptr, L"\n-> Ponto de origem da faixa : ", o) != RTNORM) {
         sds_printf(L"\n-> Ponto de origem não fornecido...");

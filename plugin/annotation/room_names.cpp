@@ -106,11 +106,7 @@ void cmd_palavras(const Command&) {
         for (const wchar_t* key : {L"00", L"90", L"OU"}) dlg_action_tile(dialog, key, word_turn_clicked);
         for (const wchar_t* word : kWords) dlg_action_tile(dialog, word, word_clicked);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Ponto de inserção : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto de inserção de \"%s\" não fornecido...", chosen_word.c_str());
@@ -177,11 +173,7 @@ void cmd_frases(const Command&) {
         for (const wchar_t* key : {L"1", L"2", L"3"}) dlg_action_tile(dialog, key, sentence_turn_clicked);
         dlg_action_tile(dialog, L"accept", sentence_accepted);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Ponto de inserção do texto : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto de inserção não fornecido...");

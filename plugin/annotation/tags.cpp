@@ -43,11 +43,7 @@ void cmd_ident(const Command&) {
         dlg_set_tile(dialog, L"esc", tag_scale.c_str());
         dlg_action_tile(dialog, L"accept", tag_accept);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     wchar_t found[512];
     if (sds_findfile(kTagFile, found, 512) != RTNORM) {
         sds_printf(L"\n-> Erro: Bloco necessário para esta rotina não foi encontrado!");

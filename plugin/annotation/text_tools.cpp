@@ -269,11 +269,7 @@ void cmd_normo(const Command&) {
         for (const wchar_t* key : {L"0.01", L"1.00", L"10.0"}) dlg_action_tile(dialog, key, normo_unit_clicked);
         dlg_action_tile(dialog, L"accept", normo_accepted);
     });
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     const double height = template_height(normo_position, normo_scale, normo_unit);
     normo_height = height_text(height);
     if (height > 0) {

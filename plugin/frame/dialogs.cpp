@@ -22,6 +22,12 @@ sds_hdlg abandoned = nullptr;
 
 void abandon_dialog(sds_hdlg dialog) { abandoned = dialog; }
 
+bool dialog_accepted(int status) {
+    if (status == 1) return true;
+    if (status >= 0) sds_printf(L"\n-> Cancelado...");
+    return false;
+}
+
 void dialog_cancel_action(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 0); }
 
 void dialog_accept_action(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 1); }

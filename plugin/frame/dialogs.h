@@ -25,6 +25,10 @@ struct DialogSpec {
 // after the standard actions are bound, so it may bind its own "cancel" or "help".
 int run_dialog(const DialogSpec& spec, const std::function<void(sds_hdlg)>& prepare);
 
+// True when the dialog was accepted (status 1). A dialog the user closed otherwise prints
+// "\n-> Cancelado..."; one that could not be shown prints nothing, its caller having said why.
+bool dialog_accepted(int status);
+
 // Called from `prepare` when the dialog must not be shown after all (its data could not be
 // read): run_dialog then returns kDialogAbandoned without starting it.
 void abandon_dialog(sds_hdlg dialog);

@@ -80,11 +80,7 @@ void mark_area(const AreaKind& kind) {
         if (!defined) insertion = std::wstring(L"C:/Quintavelo\\BLO\\") + kind.block;
     }
     int status = kind_dialog();
-    if (status < 0) return;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return;
-    }
+    if (!dialog_accepted(status)) return;
     sds_point at;
     if (sds_getpoint(nullptr, L"\n-> Clique no interior da área a calcular : ", at) != RTNORM) {
         sds_printf(L"\n-> Ponto interno não fornecido...");
