@@ -147,32 +147,41 @@ def sweep_one(name, path, qvhost, drive, timeout, env):
                         pass  # a line cut short by a crash
     current = None  # the run in progress
     runs = [e for e in events if e.get("event") == "sweep"]
+    full = {r.get("run") for r in runs if not r.get("cancelled")}
+    cancelled_runs = {r.get("run") for r in runs if r.get("cancelled")}
+
+    def which(run):
+        if run in full:
+            return "run %s (the full run, no Esc)" % run
+        if run in cancelled_runs:
+            return "run %s (Esc at request %s)" % (run, run)
+        return "run %s (Esc due at request %s)" % (run, run)  # a run that never ended
+
     for e in events:
         kind = e.get("event")
         if kind == "sweep-run":
             current = e.get("run")
         elif kind == "leak":
-            failures.append("run %s (Esc at request %s): leak of %s %s(s) by %s" % (
-                current, current, e.get("count"), e.get("kind"), e.get("command")))
+            failures.append("%s: leak of %s %s(s) by %s" % (which(current), e.get("count"), e.get("kind"),
+                                                               e.get("command")))
         elif kind == "sweep-hang":
-            failures.append("run %s (Esc at request %s): keeps asking after Esc (request %s)" % (
-                e.get("run"), e.get("run"), e.get("requests")))
+            failures.append("%s: keeps asking after Esc (request %s)" % (which(e.get("run")), e.get("requests")))
     for r in runs:
         cancelled = r.get("cancelled")
         watched = WATCHED_ON_CANCEL if cancelled else WATCHED_ALWAYS
         before, after = r.get("before", {}), r.get("after", {})
         for var in watched:
             if before.get(var) != after.get(var):
-                failures.append("run %s (%s): %s was %s, left %s" % (
-                    r.get("run"), "Esc at request %s" % r.get("run") if cancelled else "no Esc",
-                    var, json.dumps(before.get(var)), json.dumps(after.get(var))))
+                failures.append("%s: %s was %s, left %s" % (
+                    which(r.get("run")), var, json.dumps(before.get(var), ensure_ascii=False),
+                    json.dumps(after.get(var), ensure_ascii=False)))
     complete = [r for r in runs if not r.get("cancelled")]
     if hung:
-        failures.append("hang: no end after %d s (in run %s)" % (timeout, current))
+        failures.append("hang: no end after %d s (in %s)" % (timeout, which(current)))
     elif status != 0 and not any("keeps asking" in f for f in failures):
-        failures.append("qvhost ended with status %s in run %s" % (status, current))
+        failures.append("qvhost ended with status %s in %s" % (status, which(current)))
     if any(mark in stderr for mark in SANITIZER_MARKS):
-        failures.append("sanitizer report in run %s:\n%s" % (current, stderr[-6000:]))
+        failures.append("sanitizer report in %s:\n%s" % (which(current), stderr[-6000:]))
     elif status not in (0, None) and stderr.strip():
         failures.append("error output:\n" + stderr[-3000:])
     if not hung and status == 0:
