@@ -67,13 +67,23 @@ def read_pending():
 
 
 def answer_files():
-    """Answer files by lower-case name."""
+    """Answer files by their name as written (NAME of answers/NAME.scr)."""
     found = {}
     if os.path.isdir(ANSWERS):
         for entry in os.listdir(ANSWERS):
             if entry.endswith(".scr"):
-                found[entry[:-4].lower()] = os.path.join(ANSWERS, entry)
+                found[entry[:-4]] = os.path.join(ANSWERS, entry)
     return found
+
+
+def answer_file(name, files):
+    """The answer file of a registered name: the one spelled as the name, else the one that
+    differs only in case (names compare without case, but c:quintavelohelp and the Lisp
+    function QUINTAVELOHELP are two names with two files)."""
+    if bare(name) in files:
+        return files[bare(name)]
+    same = [f for f in files if f.lower() == bare(name).lower()]
+    return files[same[0]] if len(same) == 1 else None
 
 
 def read_answers(path):
@@ -106,7 +116,7 @@ def names_the_command(line, name):
         return False  # a Lisp function is called, not typed
     if low.startswith("("):
         head = low[1:].split(None, 1)[0].rstrip(")") if len(low) > 1 else ""
-        return bare(head) == want
+        return head == name.lower()  # (c:name) for a command, (name ...) for a function
     return bare(low.lstrip("'")) == want
 
 
@@ -224,11 +234,12 @@ def main():
     files = answer_files()
     failures = {}
     if index == 0 and not args.only:
-        known = {bare(n).lower() for n in names}
-        stray = sorted(f for f in files if f not in known)
+        used = {answer_file(n, files) for n in names}
+        stray = sorted(f for f, path in files.items() if path not in used)
         if stray:
             failures["(answers)"] = ["answer files for names the plug-in does not register: " +
                                      ", ".join("answers/%s.scr" % s for s in stray)]
+        known = {bare(n).lower() for n in names}
         unknown_pending = sorted(p for p in pending if p not in known)
         if unknown_pending:
             print("note: pending.txt lists names the plug-in does not register: " + ", ".join(unknown_pending))
@@ -242,7 +253,7 @@ def main():
     else:
         chosen = [n for n in sorted(names, key=lambda n: bare(n).lower()) if bare(n).lower() not in pending]
         chosen = chosen[index::count]
-    without = [n for n in chosen if bare(n).lower() not in files]
+    without = [n for n in chosen if not answer_file(n, files)]
     if without:
         failures["(answers)"] = failures.get("(answers)", []) + [
             "%d registered name(s) have no answer file; write tests/sweep/answers/NAME.scr for each "
@@ -255,7 +266,7 @@ def main():
         own_drive = os.path.join(tmp, "drive_c")
         shutil.copytree(drive, own_drive, symlinks=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            jobs = [pool.submit(sweep_one, n, files[bare(n).lower()], qvhost, own_drive, args.timeout, env)
+            jobs = [pool.submit(sweep_one, n, answer_file(n, files), qvhost, own_drive, args.timeout, env)
                     for n in todo]
             for job in jobs:
                 name, problems, runs, seconds = job.result()
