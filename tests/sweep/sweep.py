@@ -202,8 +202,13 @@ def sweep_one(name, path, qvhost, drive, timeout, env):
             if last.get("unanswered"):
                 failures.append("the answers ran out: %s request(s) of the full run found none (of %s)" % (
                     last.get("unanswered"), last.get("requests")))
-            if last.get("unread"):
-                failures.append("the full run left %s answer line(s) unread" % last.get("unread"))
+            # lines are read in order, so the unread ones are the last; spare Enters at the end
+            # are harmless
+            given = [a for a in answers if not a.strip().startswith("#")]
+            unread = given[len(given) - last.get("unread", 0):] if last.get("unread") else []
+            if any(a.strip() for a in unread):
+                failures.append("the full run left %d answer line(s) unread: %s" % (
+                    len(unread), ", ".join(repr(a) for a in unread[:5])))
     return name, failures, len(runs), time.monotonic() - started
 
 
