@@ -66,13 +66,13 @@ def read_pending():
     return names
 
 
-def answer_files():
+def answer_files(folder):
     """Answer files by their name as written (NAME of answers/NAME.scr)."""
     found = {}
-    if os.path.isdir(ANSWERS):
-        for entry in os.listdir(ANSWERS):
+    if os.path.isdir(folder):
+        for entry in os.listdir(folder):
             if entry.endswith(".scr"):
-                found[entry[:-4]] = os.path.join(ANSWERS, entry)
+                found[entry[:-4]] = os.path.join(folder, entry)
     return found
 
 
@@ -221,6 +221,7 @@ def main():
     ap.add_argument("--only", action="append", default=[], help="sweep only this name (repeatable)")
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--timeout", type=int, default=120, help="seconds one command may take")
+    ap.add_argument("--answers", default=ANSWERS, help="folder of answer files (default: answers/ beside this)")
     args = ap.parse_args()
     qvhost = args.qvhost or (args.build and os.path.join(args.build, "qvhost"))
     drive = args.drive or (args.build and os.path.join(args.build, "drive_c"))
@@ -236,7 +237,7 @@ def main():
 
     names = registered_names(qvhost, drive, env)
     pending = read_pending()
-    files = answer_files()
+    files = answer_files(args.answers)
     failures = {}
     if index == 0 and not args.only:
         used = {answer_file(n, files) for n in names}
