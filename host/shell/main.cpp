@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -138,7 +139,7 @@ std::wstring trim(const std::wstring& s) {
 }
 
 bool g_quit = false;
-void run_sweep();
+void run_sweep(long only);
 
 // One line typed at the command prompt (or while a host command waits for an answer).
 void run_line(const std::wstring& raw) {
@@ -161,10 +162,19 @@ void run_line(const std::wstring& raw) {
             record_input(L"esc", L"");
             return;
         }
-        if (word == L"sweep" && rest.empty()) {
-            record_input(L"sweep", L"");
-            run_sweep();
-            return;
+        if (word == L"sweep") {
+            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
+            long only = 0;
+            if (!rest.empty()) {
+                wchar_t* end = nullptr;
+                only = std::wcstol(rest.c_str(), &end, 10);
+                if (*end || only < 1) only = -1;
+            }
+            if (only >= 0) {
+                record_input(L"sweep", rest);
+                run_sweep(only);
+                return;
+            }
         }
         record_input(L"text", line);
         print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
@@ -259,7 +269,8 @@ std::string watched_values() {
 // to cancel: that last run went through to its end. Each run is reported as a `sweep` event:
 // requests made, whether the Esc came, requests that found no answer left, answers left unread,
 // and the watched variables before and after. Leaks are reported as for any command.
-void run_sweep() {
+// With `only` (not 0) just the run with Esc at that request is made.
+void run_sweep(long only) {
     constexpr long kMaxRuns = 5000;
     std::vector<std::wstring> block = take_script_rest();
     size_t first = 0;
@@ -276,7 +287,7 @@ void run_sweep() {
     std::vector<std::wstring> answers(block.begin() + long(first) + 1, block.end());
     std::unique_ptr<qvdb::Drawing> start = drawing().clone();
     qvdb::Point3 start_point = last_point();
-    for (long run = 1; run <= kMaxRuns; ++run) {
+    for (long run = only ? only : 1; run <= (only ? only : kMaxRuns); ++run) {
         replace_drawing(start->clone());
         bump_drawing_generation();
         set_last_point(start_point);
