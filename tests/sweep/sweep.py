@@ -120,7 +120,7 @@ def names_the_command(line, name):
     return bare(low.lstrip("'")) == want
 
 
-def sweep_one(name, path, qvhost, drive, timeout, env):
+def sweep_one(name, path, qvhost, drive, timeout, env, keep=None):
     """Sweeps one name; returns (name, failures, runs, seconds)."""
     started = time.monotonic()
     parsed = read_answers(path)
@@ -147,6 +147,12 @@ def sweep_one(name, path, qvhost, drive, timeout, env):
         except subprocess.TimeoutExpired as e:
             hung, status = True, None
             stderr = (e.stderr or b"").decode(errors="replace")
+        if keep:
+            # the script and transcript of this command, to look at by hand (<sweep K> for one run)
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(script, os.path.join(keep, bare(name) + ".scr"))
+            if os.path.exists(transcript):
+                shutil.copy(transcript, os.path.join(keep, bare(name) + ".jsonl"))
         events = []
         if os.path.exists(transcript):
             with open(transcript, encoding="utf-8", errors="replace") as f:
@@ -222,6 +228,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--timeout", type=int, default=120, help="seconds one command may take")
     ap.add_argument("--answers", default=ANSWERS, help="folder of answer files (default: answers/ beside this)")
+    ap.add_argument("--keep", help="folder to keep each command's sweep script and transcript in")
     args = ap.parse_args()
     qvhost = args.qvhost or (args.build and os.path.join(args.build, "qvhost"))
     drive = args.drive or (args.build and os.path.join(args.build, "drive_c"))
@@ -272,7 +279,7 @@ def main():
         own_drive = os.path.join(tmp, "drive_c")
         shutil.copytree(drive, own_drive, symlinks=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            jobs = [pool.submit(sweep_one, n, answer_file(n, files), qvhost, own_drive, args.timeout, env)
+            jobs = [pool.submit(sweep_one, n, answer_file(n, files), qvhost, own_drive, args.timeout, env, args.keep)
                     for n in todo]
             for job in jobs:
                 name, problems, runs, seconds = job.result()
