@@ -1,6 +1,7 @@
 #include "api/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,6 @@
 #include "db/drawing.h"
 #include "io/drive_map.h"
 #include "io/text_file.h"
-#include "qv/wide.h"
 
 namespace qvhost {
 namespace {
@@ -20,34 +20,29 @@ struct Session {
     bool console = false;
     bool echo = false;
     std::deque<std::wstring> unread;
+    ConsoleReader reader;
     std::ofstream transcript;
     std::unique_ptr<qvdb::Drawing> drawing;
     DriveMap drives;
     long held[3] = {0, 0, 0};
     std::mutex transcript_lock;
+    // the cancel sweep
+    bool armed = false;
+    bool esc_given = false;
+    long cancel_at = 0;
+    long unanswered_in_row = 0;
+    SweepCount count;
+    std::wstring sweep_command;
 };
+
+bool is_comment(const std::wstring& line) {
+    size_t first = line.find_first_not_of(L" \t");
+    return first != std::wstring::npos && line[first] == L'#';
+}
 
 Session& session() {
     static Session s;
     return s;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 std::string encode_field(const Field& f) {
@@ -93,69 +88,64 @@ void write_event(const char* event, const Fields& fields) {
 
 std::string to_utf8(const std::wstring& text) { return encode_utf8(text); }
 
-std::wstring from_utf8(const std::string& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = text[i];
-        char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out += wchar_t(0xFFFD); ++i; continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
-        qv_wide_append(out, cp);
-        i += extra + 1;
-    }
-    return out;
-}
+std::wstring from_utf8(const std::string& text) { return decode_utf8(text); }
 
 std::string json_quote(const std::wstring& text) {
+    // Runs of plain characters go through the one UTF-8 encoder (which turns lone surrogates and
+    // values beyond U+10FFFF into U+FFFD), so the transcript is always valid UTF-8.
     std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        char32_t c = qv_wide_next(text, i);
+    std::wstring plain;
+    auto flush = [&] {
+        out += encode_utf8(plain);
+        plain.clear();
+    };
+    for (wchar_t wc : text) {
+        char32_t c = char32_t(wc);
+        const char* escape = nullptr;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-                out += buf;
-            } else {
-                append_utf8(out, c);
-            }
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        default: break;
+        }
+        if (escape) {
+            flush();
+            out += escape;
+        } else if (c < 0x20) {
+            flush();
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+            out += buf;
+        } else {
+            plain += wc;
         }
     }
+    flush();
     return out + "\"";
 }
 
 // ------------------------------------------------------------------ input
 
-std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
-    Session& s = session();
+namespace {
+std::optional<std::wstring> read_next_line(Session& s, const std::wstring& prompt) {
     if (!s.unread.empty()) {
         std::wstring line = std::move(s.unread.front());
         s.unread.pop_front();
         return line;
     }
     if (s.console) {
-        if (!prompt.empty()) {
-            std::cout << to_utf8(prompt);
-        }
-        std::cout << std::flush;
         std::string raw;
-        if (!std::getline(std::cin, raw)) return std::nullopt;
+        if (s.reader) {
+            std::optional<std::string> got = s.reader(to_utf8(prompt));
+            if (!got) return std::nullopt;
+            raw = std::move(*got);
+        } else {
+            if (!prompt.empty()) std::cout << to_utf8(prompt);
+            std::cout << std::flush;
+            if (!std::getline(std::cin, raw)) return std::nullopt;
+        }
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         return from_utf8(raw);
     }
@@ -163,12 +153,84 @@ std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
         std::wstring line = s.script[s.next_line++];
         if (!line.empty() && line.back() == L'\r') line.pop_back();
         // A comment line is no answer at all.
-        size_t first = line.find_first_not_of(L" \t");
-        if (first != std::wstring::npos && line[first] == L'#') continue;
+        if (is_comment(line)) continue;
         return line;
     }
     return std::nullopt;
 }
+
+// One request for input: counted and perhaps answered with Esc by the cancel sweep.
+std::optional<std::wstring> take_line(const std::wstring& prompt, bool needed) {
+    Session& s = session();
+    s.esc_given = false;
+    if (s.armed) {
+        ++s.count.requests;
+        if (s.count.requests == s.cancel_at) {
+            s.count.cancelled = true;
+            s.esc_given = true;
+            s.unanswered_in_row = 0;
+            return std::wstring(L"<esc>");
+        }
+    }
+    std::optional<std::wstring> line = read_next_line(s, prompt);
+    if (s.armed) {
+        if (line) {
+            s.unanswered_in_row = 0;
+        } else {
+            if (needed) ++s.count.unanswered;
+            if (++s.unanswered_in_row > kSweepUnansweredLimit) {
+                emit("sweep-hang", {Field("command", s.sweep_command), Field("run", s.cancel_at),
+                                    Field("requests", s.count.requests)});
+                std::cerr << "qvhost: " << to_utf8(s.sweep_command) << " keeps asking after Esc (run "
+                          << s.cancel_at << ", request " << s.count.requests << ")\n";
+                close_transcript();
+                // The command cannot be unwound from here: it would ask forever.
+                std::_Exit(3);
+            }
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::wstring> next_input_line(const std::wstring& prompt) { return take_line(prompt, true); }
+std::optional<std::wstring> next_optional_line(const std::wstring& prompt) { return take_line(prompt, false); }
+
+void arm_cancel(long cancel_at, const std::wstring& command) {
+    Session& s = session();
+    s.armed = true;
+    s.cancel_at = cancel_at;
+    s.unanswered_in_row = 0;
+    s.count = SweepCount{};
+    s.sweep_command = command;
+}
+
+bool sweep_esc_given() { return session().esc_given; }
+
+SweepCount disarm_cancel() {
+    Session& s = session();
+    s.armed = false;
+    return s.count;
+}
+
+size_t script_lines_left() {
+    Session& s = session();
+    size_t n = s.unread.size();
+    for (size_t i = s.next_line; i < s.script.size(); ++i)
+        if (!is_comment(s.script[i])) ++n;
+    return n;
+}
+
+std::vector<std::wstring> take_script_rest() {
+    Session& s = session();
+    std::vector<std::wstring> rest(s.unread.begin(), s.unread.end());
+    s.unread.clear();
+    if (s.next_line < s.script.size()) rest.insert(rest.end(), s.script.begin() + long(s.next_line), s.script.end());
+    s.next_line = s.script.size();
+    return rest;
+}
+
 
 void unread_input_line(std::wstring line) { session().unread.push_front(std::move(line)); }
 
@@ -189,6 +251,8 @@ void use_console() {
 }
 
 void set_echo(bool on) { session().echo = on; }
+
+void set_console_reader(ConsoleReader reader) { session().reader = std::move(reader); }
 
 // --------------------------------------------------------------- transcript
 

@@ -1,15 +1,19 @@
 // qvhost: the stand-in CAD host. Loads the plug-in, keeps a drawing, runs a script or an
 // interactive command line, and writes the drawing as DXF and as an SVG picture.
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
 #include "api/host_state.h"
 #include "api/input.h"
 #include "api/plugin_host.h"
+#include "api/resbuf.h"
 #include "api/session.h"
 #include "api/text_rules.h"
 #include "commands/engine.h"
@@ -21,6 +25,7 @@
 #include "io/drawing_files.h"
 #include "io/platform.h"
 #include "lisp/lisp.h"
+#include "shell/console.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;
@@ -31,51 +36,109 @@ struct Options {
     std::string script, drawing, out, svg, transcript;
     std::vector<std::pair<wchar_t, fs::path>> drives;
     std::vector<std::pair<std::wstring, std::wstring>> sets;
+    bool names = false;
 };
 
-void usage() {
-    std::cerr << "usage: qvhost [--script FILE] [--drawing IN.dxf] [--out OUT.dxf] [--svg OUT.svg]\n"
-                 "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n";
+const char* kScriptHelp =
+    "Without --script, an interactive command line: type a command, a Lisp expression in\n"
+    "parentheses, or QUIT. Tab completes command names and Lisp symbols, the arrow keys recall\n"
+    "earlier lines, Enter on an empty command line repeats the last command, Ctrl-C cancels\n"
+    "like Esc, and QUIT or Ctrl-D ends the session (asking first to save a changed drawing).\n"
+    "\n"
+    "Script lines are what the user types: a command name, a Lisp expression, or an answer\n"
+    "(a point x,y or x,y,z, a number, a keyword or text); an empty line is Enter; # starts a\n"
+    "comment. Special lines:\n"
+    "  <esc>                          cancel the current request\n"
+    "  <pick x,y>  <pick last>        pick an entity, or click a point at a point request\n"
+    "  <select all>  <select last>    answer a selection\n"
+    "  <select window x1,y1 x2,y2>  <select crossing x1,y1 x2,y2>  <select fence x1,y1 x2,y2 ...>\n"
+    "  <tile KEY=VALUE>  <click KEY>  set or activate a dialog tile\n"
+    "  <answer yes|no|ok|cancel>      answer a message box\n"
+    "  <file PATH>                    answer a file dialog\n"
+    "  <sweep>  <sweep K>             run the rest as one command, with Esc at each request in turn\n"
+    "                                 (or at request K only): the cancel sweep\n"
+    "\n"
+    "Environment:\n"
+    "  QV_PLUGIN            the plug-in library to load (default: libquintavelo.so beside qvhost\n"
+    "                       or in its library folder)\n"
+    "  QV_DIALOG_PICTURES   a folder that receives an SVG picture of every dialog shown\n"
+    "  QV_LOGINNAME         the LOGINNAME system variable (default: USER)\n"
+    "  QVHOST_HISTORY       the command-line history file (default: ~/.qvhost_history)\n"
+    "  HOME, USER           read for the two defaults above\n";
+
+#ifndef QV_VERSION
+#define QV_VERSION "unknown"
+#endif
+
+// Reads the command line; returns an exit status when the program must end at once (help,
+// version, a bad option), nullopt to go on.
+std::optional<int> parse_args(int argc, char** argv, Options& o) {
+    CLI::App app{"qvhost " QV_VERSION " - the stand-in CAD host: loads the Quintavelo plug-in, keeps a drawing, "
+                 "runs a script or an interactive command line, and writes DXF drawings and SVG pictures.",
+                 "qvhost"};
+    app.set_version_flag("--version", "qvhost " QV_VERSION);
+    std::vector<std::string> drives, sets;
+    app.add_option("--script", o.script, "run this script, then end")->type_name("FILE");
+    app.add_option("--drawing", o.drawing, "open this DXF drawing first")->type_name("IN.dxf");
+    app.add_option("--out", o.out, "write the drawing here at the end (DXF R2000)")->type_name("OUT.dxf");
+    app.add_option("--svg", o.svg, "write a picture of the drawing here at the end")->type_name("OUT.svg");
+    app.add_option("--transcript", o.transcript, "record the session here (JSON Lines)")->type_name("OUT.jsonl");
+    app.add_option("--drive", drives, "map a drive letter to a folder (default C: the installed drive_c)")
+        ->type_name("C=DIR")
+        ->allow_extra_args(false)
+        ->check([](const std::string& d) -> std::string {
+            if (d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0])))
+                return "--drive wants LETTER=DIR, e.g. C=drive_c";
+            return "";
+        });
+    app.add_option("--set", sets, "set a system variable before the script (e.g. DWGNAME=planta.dwg)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->check([](const std::string& s) -> std::string {
+            if (s.find('=') == std::string::npos || s.front() == '=') return "--set wants NAME=VALUE";
+            return "";
+        });
+    app.add_flag("--names", o.names, "print the plug-in's registered names, one a line, and end");
+    app.footer(kScriptHelp);
+    try {
+        // Windows hands main() its arguments in the system's code page: take them as UTF-8
+        std::vector<std::string> args = qvhost::sys::utf8_arguments(argc, argv);
+        std::vector<std::string> reversed(args.rbegin(), args.rend() - 1);
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string why = e.what();
+        for (char& c : why)
+            if (c == '\n') c = ' ';
+        std::cerr << "qvhost: " << why << " (qvhost --help lists the options)\n";
+        return 2;
+    }
+    for (const std::string& d : drives)
+        o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), sys::path_from_utf8(d.substr(2)));
+    for (const std::string& s : sets) {
+        size_t eq = s.find('=');
+        o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
+    }
+    return std::nullopt;
 }
 
-bool parse_args(const std::vector<std::string>& argv, Options& o) {
-    int argc = int(argv.size());
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--drawing") { if (!value(o.drawing)) return false; }
-        else if (a == "--out") { if (!value(o.out)) return false; }
-        else if (a == "--svg") { if (!value(o.svg)) return false; }
-        else if (a == "--transcript") { if (!value(o.transcript)) return false; }
-        else if (a == "--drive") {
-            std::string d;
-            if (!value(d) || d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-                std::cerr << "qvhost: --drive wants LETTER=DIR, e.g. C=drive_c\n";
-                return false;
-            }
-            o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), sys::path_from_utf8(d.substr(2)));
-        } else if (a == "--set") {
-            std::string s;
-            if (!value(s) || s.find('=') == std::string::npos || s.front() == '=') {
-                std::cerr << "qvhost: --set wants NAME=VALUE\n";
-                return false;
-            }
-            size_t eq = s.find('=');
-            o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::cerr << "qvhost: unknown option " << a << "\n";
-            return false;
-        }
-    }
-    return true;
+// An output file the session will write at its end: checked at the start, so a path that
+// cannot be written is refused before any work is done. "" when it can be written.
+std::string unwritable(const std::string& file) {
+    fs::path path(file);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " cannot be written";
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return "the file cannot be written";
+    return "";
 }
 
 fs::path exe_folder() {
@@ -132,7 +195,23 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool g_quit = false;
+bool g_quit = false;          // the session ends (QUIT with nothing to save)
+bool g_quit_asked = false;    // the shell started the host's QUIT to end the session
+std::wstring g_last_command;  // what an empty Enter at the interactive command prompt repeats
+
+// QUIT typed, Ctrl-D or the end of a script: a changed drawing goes through the host's QUIT and
+// its save question; an unchanged one simply ends the session.
+void quit_session() {
+    if (!drawing_changed()) {
+        g_quit = true;
+        return;
+    }
+    g_quit_asked = true;
+    feed_tokens({Token::text_of(L"QUIT", true)});
+    // recorded as its own event: a session's end adds no prompt of a command to the transcript
+    if (host_command_open()) emit("quit", {Field("question", open_command_prompt())});
+}
+void run_sweep(long only);
 
 // One line typed at the command prompt (or while a host command waits for an answer).
 void run_line(const std::wstring& raw) {
@@ -155,6 +234,20 @@ void run_line(const std::wstring& raw) {
             record_input(L"esc", L"");
             return;
         }
+        if (word == L"sweep") {
+            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
+            long only = 0;
+            if (!rest.empty()) {
+                wchar_t* end = nullptr;
+                only = std::wcstol(rest.c_str(), &end, 10);
+                if (*end || only < 1) only = -1;
+            }
+            if (only >= 0) {
+                record_input(L"sweep", rest);
+                run_sweep(only);
+                return;
+            }
+        }
         record_input(L"text", line);
         print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
         return;
@@ -168,9 +261,10 @@ void run_line(const std::wstring& raw) {
     record_input(L"command", line);
     std::wstring upper = to_upper(line);
     if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
-        g_quit = true;
+        quit_session();
         return;
     }
+    g_last_command = line;
     std::wstring name = line;
     if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
     if (registered_code(L"C:" + name)) {
@@ -196,7 +290,7 @@ std::optional<std::vector<std::wstring>> read_script(const std::string& path) {
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) text = text.substr(3);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
     std::vector<std::wstring> lines;
     std::string line;
     std::istringstream s(text);
@@ -224,18 +318,98 @@ std::string end_sysvars() {
     return json + "}";
 }
 
+bool input_finished() { return !interactive() || qvshell::console_closed(); }
+
+// The values the cancel sweep watches: a command must leave them as it found them.
+const wchar_t* const kWatched[] = {L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER"};
+
+std::string watched_values() {
+    std::string json = "{";
+    for (const wchar_t* name : kWatched) {
+        auto v = read_var(name);
+        if (json.size() > 1) json += ",";
+        json += "\"" + to_utf8(name) + "\":";
+        if (!v) json += "null";
+        else if (auto* t = std::get_if<std::wstring>(&v->value)) json += json_quote(*t);
+        else if (auto* i = std::get_if<int64_t>(&v->value)) json += std::to_string(*i);
+        else if (auto* d = std::get_if<double>(&v->value)) json += std::to_string(*d);
+        else json += "null";
+    }
+    return json + "}";
+}
+
+// <sweep>: the rest of the script is one command (its first line) and the answers to its requests.
+// The command is run again and again, each time from the drawing as it stood at <sweep>, with Esc
+// given at its 1st request, then its 2nd, 3rd... until a run makes fewer requests than the one
+// to cancel: that last run went through to its end. Each run is reported as a `sweep` event:
+// requests made, whether the Esc came, requests that found no answer left, answers left unread,
+// and the watched variables before and after. Leaks are reported as for any command.
+// With `only` (not 0) just the run with Esc at that request is made.
+void run_sweep(long only) {
+    constexpr long kMaxRuns = 5000;
+    std::vector<std::wstring> block = take_script_rest();
+    size_t first = 0;
+    while (first < block.size()) {
+        std::wstring t = trim(block[first]);
+        if (!t.empty() && t[0] != L'#') break;
+        ++first;
+    }
+    if (first == block.size()) {
+        print_text(L"\n<sweep> found no command after it.\n");
+        return;
+    }
+    std::wstring command = trim(block[first]);
+    std::vector<std::wstring> answers(block.begin() + long(first) + 1, block.end());
+    std::unique_ptr<qvdb::Drawing> start = drawing().clone();
+    qvdb::Point3 start_point = last_point();
+    for (long run = only ? only : 1; run <= (only ? only : kMaxRuns); ++run) {
+        replace_drawing(start->clone());
+        bump_drawing_generation();
+        set_last_point(start_point);
+        clear_quit_request();
+        std::string before = watched_values();
+        emit("sweep-run", {Field("command", command), Field("run", run)});
+        use_script(answers);
+        arm_cancel(run, command);
+        run_line(command);
+        // a host command the command left open takes the answers that follow, as at the prompt
+        while (host_command_open()) {
+            std::optional<std::wstring> line = next_input_line(open_command_prompt());
+            if (!line) break;
+            run_line(*line);
+        }
+        cancel_open_command();
+        SweepCount count = disarm_cancel();
+        emit("sweep", {Field("command", command), Field("run", run), Field("requests", count.requests),
+                       Field("cancelled", count.cancelled), Field("unanswered", count.unanswered),
+                       Field("unread", long(script_lines_left())), Field::raw_json("before", before),
+                       Field::raw_json("after", watched_values())});
+        if (!count.cancelled) break;
+    }
+    g_quit = false;
+    clear_quit_request();
+    use_script({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!parse_args(sys::utf8_arguments(argc, argv), opt)) {
-        usage();
-        return 2;
+    if (std::optional<int> status = parse_args(argc, argv, opt)) return *status;
+    for (const auto& [option, file, what] : {std::tuple{"--out", opt.out, "the drawing"}, std::tuple{"--svg", opt.svg, "the picture"}}) {
+        if (file.empty()) continue;
+        std::string why = unwritable(file);
+        if (!why.empty()) {
+            std::cerr << "qvhost: cannot write " << what << " to " << file << " (" << option << "): " << why << "\n";
+            return 2;
+        }
     }
     fs::path here = exe_folder();
 
-    // Drives: C: defaults to the installed tree beside the program.
-    fs::path drive_c = first_existing({here / "drive_c", here.parent_path() / "drive_c"});
+    // Drives: C: defaults to the installed tree beside the program (a build folder), or in the
+    // data folder of an installed tree.
+    const fs::path data = here.parent_path() / QV_INSTALL_DATADIR;
+    fs::path drive_c = first_existing({here / "drive_c", here.parent_path() / "drive_c", data / "drive_c"});
     if (!drive_c.empty()) set_drive(L'C', drive_c);
     for (auto& [letter, dir] : opt.drives) {
         if (!fs::is_directory(dir)) {
@@ -244,14 +418,16 @@ int main(int argc, char** argv) {
         }
         set_drive(letter, fs::absolute(dir));
     }
-    set_support_folder(first_existing({here / "support", here.parent_path() / "support"}));
-    set_tools_folder(first_existing({here / "tools", here.parent_path() / "tools"}));
+    set_support_folder(first_existing({here / "support", here.parent_path() / "support", data / "support"}));
+    // the desktop programs: built in tools/ beside qvhost, installed beside it
+    fs::path tools = first_existing({here / "tools", here.parent_path() / "tools"});
+    set_tools_folder(tools.empty() ? here : tools);
 
     if (!opt.transcript.empty() && !open_transcript(opt.transcript)) {
         std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
         return 2;
     }
-    set_echo(true);
+    set_echo(!opt.names);
     register_builtin_commands();
     // image tiles of dialog pictures show the slides themselves
     qvdcl::set_slide_renderer([](const std::wstring& slide, int x, int y, int w, int h) {
@@ -268,7 +444,6 @@ int main(int argc, char** argv) {
     for (auto& [name, value] : opt.sets)
         if (!apply_set(name, value)) return 2;
 
-    std::vector<std::wstring> script;
     if (!opt.script.empty()) {
         auto lines = read_script(opt.script);
         if (!lines) {
@@ -278,33 +453,76 @@ int main(int argc, char** argv) {
         use_script(std::move(*lines));
     } else {
         use_console();
+        qvshell::start_console(qvshell::default_history_file());
     }
 
-    const char* plugin_env = std::getenv("QV_PLUGIN");
 #if defined(_WIN32)
-    fs::path plugin = plugin_env ? sys::path_from_utf8(plugin_env) : here / "quintavelo.dll";
+    const char* plugin_file = "quintavelo.dll";
 #else
-    fs::path plugin = plugin_env ? fs::path(plugin_env) : here / "libquintavelo.so";
+    const char* plugin_file = "libquintavelo.so";
 #endif
+    std::optional<std::string> plugin_env = sys::environment_utf8("QV_PLUGIN");
+    fs::path plugin = plugin_env ? sys::path_from_utf8(*plugin_env)
+                                 : first_existing({here / plugin_file,
+                                                   here.parent_path() / QV_INSTALL_LIBDIR / plugin_file});
+    if (plugin.empty()) plugin = here / plugin_file;
     std::string error;
     if (!load_plugin(plugin, &error)) {
         std::cerr << "qvhost: cannot load the plug-in " << plugin << ": " << error << "\n";
         return 1;
     }
+    // What the user finds at the start is no change of theirs.
+    mark_drawing_unchanged();
 
+    if (opt.names) {
+        for (const Registered& r : registered_names()) std::cout << to_utf8(r.name) << "\n";
+        unload_plugin();
+        return 0;
+    }
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
     // QUIT from a program takes effect here, after the command that asked for it has returned.
     while (!g_quit && !quit_requested()) {
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
         std::optional<std::wstring> line = next_input_line(prompt);
-        if (!line) break;
+        if (!line) {
+            if (host_command_open()) {
+                if (g_quit_asked) {
+                    // the save question got no answer: the input has ended (the session ends
+                    // too) or Ctrl-D was pressed at it (the session goes on)
+                    cancel_open_command(!input_finished());
+                    g_quit_asked = false;
+                    if (input_finished()) break;
+                    continue;
+                }
+                if (!input_finished()) {
+                    // Ctrl-D at a host command's request: Esc
+                    record_input(L"esc", L"");
+                    cancel_open_command();
+                    continue;
+                }
+                cancel_open_command();
+            }
+            // the end of the script, or Ctrl-D at the command prompt
+            if (g_quit_asked || !drawing_changed()) break;
+            quit_session();
+            continue;
+        }
+        if (interactive() && !host_command_open() && trim(*line).empty() && !g_last_command.empty()) {
+            // Enter at the command prompt repeats the last command
+            run_line(g_last_command);
+            continue;
+        }
+        bool asked = g_quit_asked && host_command_open();
         run_line(*line);
+        // the save question answered with Cancel (or Esc): the session goes on
+        if (asked && !host_command_open()) g_quit_asked = false;
     }
     cancel_open_command();
     unload_plugin();
+    qvshell::stop_console();
 
     int status = 0;
-    if (!opt.out.empty() && !save_drawing_file(opt.out, &error)) {
+    if (!opt.out.empty() && !save_drawing_file(opt.out, &error, false)) {
         std::cerr << "qvhost: " << error << "\n";
         status = 1;
     }

@@ -15,6 +15,7 @@ namespace {
 // Remembered while the plug-in stays loaded; centimetres.
 double tick_length = 120.0;
 double tick_spacing = 50.0;
+constexpr double kMostTicks = 100000;
 
 // Asks for a length in centimetres showing the current one; a typed value replaces it, and one
 // not above 0 falls back to `fallback`, with the box when it was typed. False on Esc.
@@ -86,6 +87,13 @@ void cmd_talude(const Command&) {
     const double length = sds_distance(from, to), a = sds_angle(from, to), up = a + M_PI / 2;
     const double step = u * tick_spacing;
     const double count = step > 0 ? std::trunc(length / step) : 0;
+    // A spacing typed far too small for the length would bury the drawing under millions of
+    // ticks (and exhaust memory); no slope mark has that many.
+    if (count > kMostTicks) {
+        error_box(L"Erro:\n\n\tEspaçamento pequeno demais para o comprimento do talude...");
+        sds_retvoid();
+        return;
+    }
     sds_point r{from[0], from[1], from[2]};
     for (double k = 0; k < count; ++k) {
         sds_point middle;

@@ -1635,11 +1635,13 @@ def catalogue_entries():
     chu = [("Box de chuveiro 80x80", shower, dict(w=80, d=80)),
            ("Box de chuveiro 90x90", shower, dict(w=90, d=90)),
            ("Box de chuveiro 100x80", shower, dict(w=100, d=80)),
-           ("Box de chuveiro 120x90", shower, dict(w=120, d=90)),
+           # the shower of the bathroom layouts: it stands in a 68 to 90 wide recess behind a partition
+           ("Área de chuveiro 70x70", shower, dict(w=70, d=70, glass=False)),
            ("Chuveiro de teto ø20", shower_head, dict(r=10)),
            ("Chuveiro de teto ø30", shower_head, dict(r=15)),
            ("Ducha higiênica", faucet, dict(reach=12)),
-           ("Ducha de parede", shower_bar, dict(h=80))]
+           ("Ducha de parede", shower_bar, dict(h=80)),
+           ("Box de chuveiro 120x90", shower, dict(w=120, d=90))]
     cat["chu"] = chu
 
     nor = []
