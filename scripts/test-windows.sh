@@ -31,7 +31,7 @@ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w6
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DQV_TOOLS=OFF "${launcher[@]}" >/dev/null
 # the Wine prefix is made once, before the build runs the block generator under it
 "$wine" cmd /c exit >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver -p 600
+/usr/lib/wine/wineserver -p 600 2>/dev/null || true  # already running after the first call
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
 cmake --build "$dir" -j"$(nproc)" --target qvhost quintavelo quintavelo_ship drive_c
 

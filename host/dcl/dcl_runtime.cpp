@@ -1,9 +1,9 @@
 // The dialog model: tiles built from their definitions, values, radio clusters, and the
 // checks that keep stale handles from the plug-in harmless.
 #include "io/text_file.h"
+#include "io/platform.h"
 #include "dcl/dcl_runtime.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,10 +37,7 @@ namespace {
 // window-full, so nothing scrolls away unseen.
 void show_paged(const std::string& bytes) {
     int rows = 0;
-    if (::isatty(0) && ::isatty(1)) {
-        winsize ws{};
-        rows = (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 2) ? ws.ws_row - 1 : 23;
-    }
+    if (int tall = qvhost::sys::terminal_rows(); tall != 0) rows = tall > 2 ? tall - 1 : 23;
     size_t start = 0;
     int lines = 0;
     while (start < bytes.size()) {

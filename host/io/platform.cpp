@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,17 @@ void set_environment_utf8(const char* name, const std::optional<std::string>& va
     // an empty value removes the variable
     ::_wputenv_s(wide.c_str(), value ? decode_utf8(*value).c_str() : L"");
 }
+
+int terminal_rows() {
+    DWORD mode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) ||
+        !::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
+bool can_write(const fs::path& path) { return ::_waccess(path.c_str(), 2) == 0; }
 
 int process_id() { return int(::GetCurrentProcessId()); }
 
@@ -297,6 +309,14 @@ void set_environment_utf8(const char* name, const std::optional<std::string>& va
     if (value) ::setenv(name, value->c_str(), 1);
     else ::unsetenv(name);
 }
+
+int terminal_rows() {
+    if (!::isatty(0) || !::isatty(1)) return 0;
+    winsize ws{};
+    return ::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 ? ws.ws_row : -1;
+}
+
+bool can_write(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 int process_id() { return int(::getpid()); }
 

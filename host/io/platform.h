@@ -62,6 +62,11 @@ void start_program(const fs::path& program, const std::string& argument_utf8, co
 std::optional<std::string> environment_utf8(const char* name);
 void set_environment_utf8(const char* name, const std::optional<std::string>& value);
 
+// Lines of the terminal that standard input and output both are; 0 when they are not one.
+int terminal_rows();
+// The file or folder may be written by this process.
+bool can_write(const fs::path& path);
+
 int process_id();
 std::string login_name_utf8();  // empty when unknown
 std::tm local_time(std::time_t t);

@@ -130,14 +130,14 @@ std::optional<int> parse_args(int argc, char** argv, Options& o) {
 // An output file the session will write at its end: checked at the start, so a path that
 // cannot be written is refused before any work is done. "" when it can be written.
 std::string unwritable(const std::string& file) {
-    fs::path path(file);
+    fs::path path = sys::path_from_utf8(file);
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "it is a folder";
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
-    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " cannot be written";
-    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return "the file cannot be written";
+    if (!fs::is_directory(folder, ec)) return "the folder " + sys::path_to_utf8(folder) + " does not exist";
+    if (!sys::can_write(folder)) return "the folder " + sys::path_to_utf8(folder) + " cannot be written";
+    if (fs::exists(path, ec) && !sys::can_write(path)) return "the file cannot be written";
     return "";
 }
 
