@@ -501,6 +501,7 @@ namespace {
 struct DepthGuard {
     Interpreter::Impl& in;
     explicit DepthGuard(Interpreter::Impl& i) : in(i) {
+        in.step();
         if (in.depth >= kMaxEvalDepth || stack_nearly_full()) fail(L"stack overflow");
         ++in.depth;
     }
@@ -549,6 +550,10 @@ ValuePtr Interpreter::Impl::eval(const ValuePtr& form) {
         return call_value(fv, nullptr, args);
     }
     fail(L"bad function: " + qvlisp::to_string(head, false));
+}
+
+void Interpreter::Impl::step() {
+    if (step_budget != 0 && ++steps > step_budget) fail(L"step budget exhausted");
 }
 
 ValuePtr Interpreter::Impl::progn(const ValuePtr& body) {
@@ -721,6 +726,11 @@ Interpreter::Interpreter(LispHost& host) : impl_(std::make_unique<Impl>(*this, h
 }
 
 Interpreter::~Interpreter() = default;
+
+void Interpreter::set_step_budget(unsigned long long steps) {
+    impl_->step_budget = steps;
+    impl_->steps = 0;
+}
 
 Interpreter::Result Interpreter::eval_text(const std::wstring& text) {
     Impl& in = *impl_;

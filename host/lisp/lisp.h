@@ -176,6 +176,12 @@ public:
     // that a loaded file defined).
     bool is_function(const std::wstring& sym) const;
 
+    // Bounds the work of the evaluations that follow: each evaluated form and each turn of a loop
+    // (WHILE, REPEAT, FOREACH, MAPCAR, ...) is a step, and once `steps` have been taken the
+    // evaluation stops with "; error: step budget exhausted". 0 (the default) sets no bound.
+    // Setting it again starts a fresh count.
+    void set_step_budget(unsigned long long steps);
+
     ValuePtr get(const std::wstring& sym) const;  // nil when unbound
     void set(const std::wstring& sym, ValuePtr value);
     std::wstring to_string(const ValuePtr& v, bool princ) const;

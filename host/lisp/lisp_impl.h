@@ -55,6 +55,11 @@ struct Interpreter::Impl {
     std::unordered_map<const Value*, ValuePtr> globals;  // symbol -> value (nil values are erased)
     int depth = 0;      // current evaluation depth
     int nesting = 0;    // eval_text calls in progress
+    unsigned long long step_budget = 0;  // 0: no bound
+    unsigned long long steps = 0;        // taken since the budget was set
+
+    // One step of work (an evaluated form, a turn of a loop); fails once the budget is spent.
+    void step();
 
     Impl(Interpreter& s, LispHost& h) : self(s), host(h) {}
 
