@@ -89,7 +89,9 @@ long ledger_held(Resource kind);
 void use_script(std::vector<std::wstring> lines);  // lines to answer from, in order
 void use_console();                                // read from standard input
 bool open_transcript(const std::filesystem::path& file);
-void close_transcript();
+// Closes the transcript. False when any event could not be written (a full disk, ...), with
+// *error "cannot write the transcript PATH: the system's reason".
+bool close_transcript(std::string* error = nullptr);
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
 // Console echo of prints and prompts (on by default in the qvhost program, off in tests).
 void set_echo(bool on);
