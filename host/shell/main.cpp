@@ -2,6 +2,7 @@
 // interactive command line, and writes the drawing as DXF and as an SVG picture.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "io/slide.h"
 #include "io/drawing_files.h"
 #include "lisp/lisp.h"
+#include "shell/script_lines.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;
@@ -125,88 +127,6 @@ bool apply_set(const std::wstring& name, const std::wstring& text) {
     return true;
 }
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-
-bool g_quit = false;
-
-// One line typed at the command prompt (or while a host command waits for an answer).
-void run_line(const std::wstring& raw) {
-    std::wstring line = trim(raw);
-    std::wstring word, rest;
-    bool special = special_line(line, word, rest);
-    if (host_command_open()) {
-        if (special && word == L"esc") {
-            record_input(L"esc", L"");
-            cancel_open_command();
-            return;
-        }
-        record_input(L"text", raw);
-        feed_tokens({Token::text_of(raw, true)});
-        return;
-    }
-    if (line.empty()) return;
-    if (special) {
-        if (word == L"esc") {
-            record_input(L"esc", L"");
-            return;
-        }
-        record_input(L"text", line);
-        print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
-        return;
-    }
-    if (line[0] == L'(') {
-        record_input(L"lisp", line);
-        qvlisp::Interpreter::Result r = eval_lisp(line);
-        if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
-        return;
-    }
-    record_input(L"command", line);
-    std::wstring upper = to_upper(line);
-    if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
-        g_quit = true;
-        return;
-    }
-    std::wstring name = line;
-    if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
-    if (registered_code(L"C:" + name)) {
-        qvlisp::ValuePtr result;
-        invoke_registered(L"C:" + name, {}, &result);
-        return;
-    }
-    if (lisp().is_function(L"C:" + name)) {
-        qvlisp::Interpreter::Result r = lisp().call(L"C:" + name, {});
-        if (!r.ok && !r.handled) print_text(L"\n" + r.error + L"\n");
-        return;
-    }
-    if (is_host_command(name)) {
-        feed_tokens({Token::text_of(name, true)});
-        return;
-    }
-    print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
-}
-
-std::optional<std::vector<std::wstring>> read_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) text = text.substr(3);
-    std::vector<std::wstring> lines;
-    std::string line;
-    std::istringstream s(text);
-    while (std::getline(s, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(from_utf8(line));
-    }
-    return lines;
-}
-
 std::string end_sysvars() {
     std::string json = "{";
     bool first = true;
@@ -248,7 +168,7 @@ int main(int argc, char** argv) {
     set_tools_folder(first_existing({here / "tools", here.parent_path() / "tools"}));
 
     if (!opt.transcript.empty() && !open_transcript(opt.transcript)) {
-        std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
+        std::cerr << "qvhost: cannot write the transcript " << opt.transcript << ": " << std::strerror(errno) << "\n";
         return 2;
     }
     set_echo(true);
@@ -270,9 +190,10 @@ int main(int argc, char** argv) {
 
     std::vector<std::wstring> script;
     if (!opt.script.empty()) {
-        auto lines = read_script(opt.script);
+        std::string why;
+        auto lines = read_script(opt.script, &why);
         if (!lines) {
-            std::cerr << "qvhost: cannot read the script " << opt.script << "\n";
+            std::cerr << "qvhost: cannot read the script " << opt.script << ": " << why << "\n";
             return 2;
         }
         use_script(std::move(*lines));
@@ -290,8 +211,13 @@ int main(int argc, char** argv) {
 
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
     // QUIT from a program takes effect here, after the command that asked for it has returned.
-    while (!g_quit && !quit_requested()) {
-        std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
+    while (!quit_typed() && !quit_requested()) {
+        std::wstring prompt = L"\nCommand: ";
+        if (host_command_open()) {
+            // a host command a program left open asks the user itself
+            prompt = open_command_prompt();
+            prompt_text(prompt);
+        }
         std::optional<std::wstring> line = next_input_line(prompt);
         if (!line) break;
         run_line(*line);
@@ -309,7 +235,10 @@ int main(int argc, char** argv) {
         status = 1;
     }
     emit("end", {Field::raw_json("sysvars", end_sysvars())});
-    close_transcript();
+    if (!close_transcript(&error)) {
+        std::cerr << "qvhost: " << error << "\n";
+        status = 1;
+    }
     std::cout << "\n";
     return status;
 }

@@ -1,0 +1,24 @@
+// What qvhost does with one line the user gives, and reading a script file into lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvhost {
+
+// One line typed at the command prompt (or while a host command waits for an answer): a command
+// name, a Lisp expression, a special line (<esc>, ...) or an answer to the open host command.
+void run_line(const std::wstring& raw);
+// True once QUIT (or EXIT) was typed at the command prompt; forget_quit() clears it.
+bool quit_typed();
+void forget_quit();
+
+// A script's text as lines: UTF-8 (a byte order mark is dropped), lines ended by LF, CR LF or CR.
+std::vector<std::wstring> script_lines(std::string_view text);
+// A script file's lines; nullopt with *error (the system's reason) when it cannot be read or is
+// not a regular file (a folder is refused, not run as an empty script).
+std::optional<std::vector<std::wstring>> read_script(const std::string& path, std::string* error = nullptr);
+
+}  // namespace qvhost
