@@ -4,10 +4,18 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "rtf.h"
+
+namespace {
+[[noreturn]] void broken(const char* what, const QByteArray& detail) {
+    std::fprintf(stderr, "fuzz: %s:\n%s\n", what, detail.constData());
+    std::abort();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // fonts and text layout want an application; no screen is needed
@@ -22,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (qvtools::readRtf(bytes, &doc)) {
         const QByteArray written = qvtools::writeRtf(&doc);
         QTextDocument again;
-        if (!qvtools::readRtf(written, &again)) std::abort();  // what is written must read back
-        if (again.toPlainText() != doc.toPlainText()) std::abort();
+        if (!qvtools::readRtf(written, &again)) broken("written RTF does not read back", written);
+        if (again.toPlainText() != doc.toPlainText())
+            broken("written RTF reads back as another text",
+                   doc.toPlainText().toUtf8().toPercentEncoding(" ") + "\n  then\n" +
+                       again.toPlainText().toUtf8().toPercentEncoding(" ") + "\n  written as\n" + written);
     }
     QTextDocument plain;
     qvtools::loadRichOrPlainText(bytes, &plain);

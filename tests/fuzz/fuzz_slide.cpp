@@ -26,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes = qvfuzz::as_text(data, size);
     if (std::optional<qvhost::Slide> s = qvhost::parse_slide(bytes)) {
         fit_everywhere(*s);
+        // written in either byte order it reads back; the writer keeps dots on the screen's
+        // 0..32767 grid, so from the first writing on the items stay the same
         for (bool big : {false, true}) {
             std::optional<qvhost::Slide> back = qvhost::parse_slide(qvhost::slide_bytes(*s, big));
             if (!back) qvfuzz::broken("a written slide does not read back");
-            if (back->items != s->items) qvfuzz::broken("a written slide reads back with other items");
+            std::optional<qvhost::Slide> again = qvhost::parse_slide(qvhost::slide_bytes(*back, !big));
+            if (!again || again->items != back->items) qvfuzz::broken("a written slide reads back with other items");
         }
         qvfuzz::put_file("f.sld", bytes);
         std::vector<qvhost::SlideVector> out;

@@ -378,9 +378,13 @@ private:
     void symbol(QChar c)
     {
         flushBytes();
-        if (state_.dest == Destination::Text)
+        if (state_.dest == Destination::Text && !isControl(c))
             text_.append(c);
     }
+
+    // Control characters other than the tab are no text of a document: a file holding them
+    // (a NUL, a stray ^A) shows and saves without them.
+    static bool isControl(QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F; }
 
     void finishFont()
     {
@@ -409,7 +413,10 @@ private:
     {
         if (bytes_.isEmpty())
             return;
-        text_ += decodeCodePage(bytes_, currentCodePage());
+        const QString decoded = decodeCodePage(bytes_, currentCodePage());
+        for (const QChar c : decoded)
+            if (!isControl(c))
+                text_ += c;
         bytes_.clear();
     }
 
