@@ -182,7 +182,8 @@ private:
             symbol(QChar(0x2011));
             return pos + 1;
         case '-':
-            return pos + 1;  // optional hyphen: nothing to show
+            symbol(QChar(0x00AD));  // optional hyphen: a soft hyphen, shown only at a line break
+            return pos + 1;
         case '*':
             flushBytes();
             if (state_.dest == Destination::Text || state_.dest == Destination::FontTable)
