@@ -92,6 +92,7 @@ ValuePtr make_real(double v) {
 }
 
 ValuePtr make_str(std::wstring v) {
+    charge_work(1 + v.size() / 64);
     auto p = std::make_shared<Value>(Type::Str);
     p->text = std::move(v);
     return p;
@@ -124,6 +125,7 @@ ValuePtr void_value() {
 bool is_void(const ValuePtr& v) { return v && v == void_value(); }
 
 ValuePtr cons(ValuePtr car, ValuePtr cdr) {
+    charge_work(1);
     auto p = std::make_shared<Value>(Type::Cons);
     p->car = std::move(car);
     p->cdr = std::move(cdr);
@@ -552,8 +554,19 @@ ValuePtr Interpreter::Impl::eval(const ValuePtr& form) {
     fail(L"bad function: " + qvlisp::to_string(head, false));
 }
 
-void Interpreter::Impl::step() {
-    if (step_budget != 0 && ++steps > step_budget) fail(L"step budget exhausted");
+void Interpreter::Impl::step(unsigned long long n) {
+    if (step_budget == 0) return;
+    steps += n;
+    if (steps > step_budget) fail(L"step budget exhausted");
+}
+
+namespace {
+// The interpreter whose evaluation is running on this thread, for charge_work.
+thread_local Interpreter::Impl* t_running = nullptr;
+}  // namespace
+
+void charge_work(unsigned long long n) {
+    if (t_running) t_running->step(n);
 }
 
 ValuePtr Interpreter::Impl::progn(const ValuePtr& body) {
@@ -680,6 +693,11 @@ template <typename Body>
 Interpreter::Result guarded(Interpreter::Impl& in, Body&& body) {
     Interpreter::Result r;
     ++in.nesting;
+    struct Running {
+        Interpreter::Impl* outer = t_running;
+        explicit Running(Interpreter::Impl& now) { t_running = &now; }
+        ~Running() { t_running = outer; }
+    } running(in);
     try {
         r.value = body();
     } catch (const LispError& e) {

@@ -176,8 +176,9 @@ public:
     // that a loaded file defined).
     bool is_function(const std::wstring& sym) const;
 
-    // Bounds the work of the evaluations that follow: each evaluated form and each turn of a loop
-    // (WHILE, REPEAT, FOREACH, MAPCAR, ...) is a step, and once `steps` have been taken the
+    // Bounds the work of the evaluations that follow: each evaluated form, each turn of a loop
+    // (WHILE, REPEAT, FOREACH, MAPCAR, ...), each list cell and each 64 characters of a string
+    // made is a step, so time and memory are bounded alike. Once `steps` have been taken the
     // evaluation stops with "; error: step budget exhausted". 0 (the default) sets no bound.
     // Setting it again starts a fresh count.
     void set_step_budget(unsigned long long steps);

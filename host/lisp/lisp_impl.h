@@ -58,8 +58,9 @@ struct Interpreter::Impl {
     unsigned long long step_budget = 0;  // 0: no bound
     unsigned long long steps = 0;        // taken since the budget was set
 
-    // One step of work (an evaluated form, a turn of a loop); fails once the budget is spent.
-    void step();
+    // Steps of work (an evaluated form, a turn of a loop, a list cell or 64 characters of a
+    // string made); fails once the budget is spent.
+    void step(unsigned long long n = 1);
 
     Impl(Interpreter& s, LispHost& h) : self(s), host(h) {}
 
@@ -83,6 +84,10 @@ struct Interpreter::Impl {
     void defhost(const std::wstring& name);
     ValuePtr call_host(const std::wstring& name, Args& args);
 };
+
+// Charges the work of making values (list cells, strings) to the step budget of the evaluation
+// running on this thread, if any.
+void charge_work(unsigned long long n);
 
 // Registers the built-in functions (lisp_builtins.cpp).
 void install_builtins(Interpreter::Impl& in);

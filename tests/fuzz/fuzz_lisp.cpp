@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;  // long texts add nothing the reader has not seen
     static QuietHost host;
     qvlisp::Interpreter lisp(host);
-    lisp.set_step_budget(20000);
+    lisp.set_step_budget(100000);
     std::wstring text = qvhost::from_utf8(std::string(qvfuzz::as_text(data, size)));
     qvlisp::Interpreter::Result r = lisp.eval_text(text);
     if (!r.ok) return 0;

@@ -432,10 +432,14 @@ TEST_F(LispTest, DeepInputIsRefused) {
 
 // A step budget ends endless loops with an error; work inside the budget is untouched.
 TEST_F(LispTest, StepBudgetEndsEndlessLoops) {
-    lisp.set_step_budget(10000);
+    // endless loops, and work that grows without end in few steps (a list or a string doubled)
     for (const wchar_t* endless : {L"(while t)", L"(repeat 2000000000)", L"(setq i 0)(while (< i 2) (setq i 0))",
-                                   L"(defun f (x) (while t (setq x x)))(f 1)"})
+                                   L"(defun f (x) (while t (setq x x)))(f 1)",
+                                   L"(setq l '(1))(repeat 64 (setq l (append l l)))",
+                                   L"(setq s \"abcdefgh\")(repeat 64 (setq s (strcat s s)))"}) {
+        lisp.set_step_budget(10000);
         EXPECT_EQ(run(endless), L"; error: step budget exhausted") << endless;
+    }
     lisp.set_step_budget(10000);
     EXPECT_EQ(run(L"(setq i 0)(repeat 100 (setq i (1+ i)))i"), L"100");
     EXPECT_EQ(run(L"(mapcar '1+ '(1 2 3))"), L"(2 3 4)");

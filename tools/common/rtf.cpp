@@ -384,8 +384,13 @@ private:
     }
 
     // Control characters other than the tab are no text of a document: a file holding them
-    // (a NUL, a stray ^A) shows and saves without them.
-    static bool isControl(QChar c) { return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F; }
+    // (a NUL, a stray ^A) shows and saves without them. Nor are the characters the text document
+    // keeps for its own marks (an object's place, a frame's start and end).
+    static bool isControl(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == 0x7F || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1;
+    }
 
     void finishFont()
     {

@@ -334,7 +334,7 @@ private slots:
             << QString::fromUtf8("ДÄ");
         QTest::newRow("text before the header's end and newlines ignored") << QByteArray("{\\rtf1 a\r\nb}") << "ab";
         QTest::newRow("control characters are no text")
-            << QByteArray("{\\rtf1 a\x01" "b\0c\\'02d\\u7?e\x7f" "\tf}", 26) << "abcde\tf";
+            << QByteArray("{\\rtf1 a\x01" "b\0c\\'02d\\u7?e\x7f" "\tf\\u65532?g}", 35) << "abcde\tfg";
         QTest::newRow("optional hyphen") << QByteArray("{\\rtf1 p\\-q}") << QString("p") + QChar(0x00AD) + "q";
     }
     void rtfReading()
