@@ -42,7 +42,7 @@ for t in "${targets[@]}"; do
   log="$build/findings/fuzz_$t.log"
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+     "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
        -artifact_prefix="$build/findings/$t-" "${dict[@]}" "${jobs[@]}" \
        "$build/corpus/$t" "$here/tests/fuzz/corpus/$t" >"$log" 2>&1; then
     grep -E "stat::number_of_executed_units|stat::new_units_added" "$log" | tr '\n' ' '
