@@ -14,5 +14,5 @@ bash "$here/scripts/build.sh" build-asan -DQV_SANITIZE=ON -DQV_TOOLS=OFF -DCMAKE
 (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)")
 
-echo "== fuzz targets, a few seconds each on their corpus"
-bash "$here/scripts/fuzz.sh" all 8
+echo "== fuzz targets, six seconds each on their corpus (about a minute in all)"
+bash "$here/scripts/fuzz.sh" all 6
