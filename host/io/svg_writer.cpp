@@ -172,7 +172,7 @@ private:
         if (s == "-0") s = "0";
         return s;
     }
-    std::string num(double v) const { return fixed(tame(v, 2 * kFar), decimals_); }
+    std::string num(double v) const { return fixed(tame(v, 4 * kFar), decimals_); }  // the view box reaches 2.2 kFar
     std::string xy(const Point3& p) const { return num(p.x) + " " + num(-p.y); }
     static std::string colour(int aci) {
         if (aci == 7) return "#000000";
