@@ -118,7 +118,9 @@ void use_console();                                // read from standard input
 using ConsoleReader = std::function<std::optional<std::string>(const std::string& prompt)>;
 void set_console_reader(ConsoleReader reader);
 bool open_transcript(const std::filesystem::path& file);
-void close_transcript();
+// Closes the transcript. False when any event could not be written (a full disk, ...), with
+// *error "cannot write the transcript PATH: the system's reason".
+bool close_transcript(std::string* error = nullptr);
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
 // Console echo of prints and prompts (on by default in the qvhost program, off in tests).
 void set_echo(bool on);
