@@ -464,8 +464,8 @@ bool node_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const FilterN
 }
 
 // Literal type names of a top-level type item ("LINE" or "TEXT,MTEXT"), or empty when it holds
-// wildcards and every entity must be looked at.
-std::vector<std::wstring> literal_types(const FilterNode& root) {
+// wildcards and every entity must be looked at. *item is that item.
+std::vector<std::wstring> literal_types(const FilterNode& root, const FilterNode** item) {
     for (const FilterNode& c : root.children) {
         if (c.kind != FilterNode::Leaf || c.op != L"=") continue;
         int code = c.rb->restype == RTDXF0 ? 0 : c.rb->restype;
@@ -480,6 +480,7 @@ std::vector<std::wstring> literal_types(const FilterNode& root) {
             if (comma == std::wstring::npos) break;
             start = comma + 1;
         }
+        *item = &c;
         return names;
     }
     return {};
@@ -569,11 +570,19 @@ bool filter_entities(const sds_resbuf* filter, std::vector<qvdb::Handle>& out, s
     root.kind = FilterNode::And;
     const sds_resbuf* rb = filter;
     if (filter && !parse_filter(rb, root, L"", error)) return false;
+    const FilterNode* type_item = nullptr;
+    std::vector<std::wstring> types = filter ? literal_types(root, &type_item) : std::vector<std::wstring>{};
+    // Entities taken from the type index already pass the type item: only the other items are checked.
+    std::vector<const FilterNode*> rest;
+    for (const FilterNode& c : root.children)
+        if (&c != type_item || types.empty()) rest.push_back(&c);
     auto consider = [&](qvdb::Handle h) {
         const qvdb::Entity* e = dwg.entity(h);
-        if (e && !e->erased && node_matches(dwg, *e, root)) out.push_back(h);
+        if (!e || e->erased) return;
+        for (const FilterNode* c : rest)
+            if (!node_matches(dwg, *e, *c)) return;
+        out.push_back(h);
     };
-    std::vector<std::wstring> types = filter ? literal_types(root) : std::vector<std::wstring>{};
     if (types.size() == 1) {
         for (qvdb::Handle h : dwg.of_type(types[0])) consider(h);
     } else if (!types.empty()) {

@@ -265,17 +265,41 @@ bool wcmatch_nocase(const std::wstring& text, const std::wstring& pattern) {
 
 struct WildPattern::Compiled {
     std::vector<SubPattern> subs;
+    // "ABC*": one alternative of literal characters and a final star; matched as a prefix
+    bool prefix_only = false;
+    std::wstring prefix;
 };
 
-WildPattern::WildPattern(const std::wstring& pattern) : compiled_(std::make_shared<Compiled>(Compiled{compile(pattern)})) {}
+WildPattern::WildPattern(const std::wstring& pattern) {
+    auto c = std::make_shared<Compiled>(Compiled{compile(pattern), false, {}});
+    if (c->subs.size() == 1 && !c->subs[0].negated && !c->subs[0].tokens.empty() &&
+        c->subs[0].tokens.back().kind == Token::Star) {
+        const auto& tokens = c->subs[0].tokens;
+        bool literal = true;
+        for (size_t i = 0; i + 1 < tokens.size() && literal; ++i) {
+            if (tokens[i].kind != Token::Literal) literal = false;
+            else c->prefix += tokens[i].ch;
+        }
+        c->prefix_only = literal;
+    }
+    compiled_ = std::move(c);
+}
 
 bool WildPattern::matches(const std::wstring& text) const {
+    if (compiled_->prefix_only) return text.compare(0, compiled_->prefix.size(), compiled_->prefix) == 0;
     for (const SubPattern& sub : compiled_->subs)
         if (match_tokens(text, sub.tokens) != sub.negated) return true;
     return false;
 }
 
 bool WildPattern::matches_upper(const std::wstring& text) const {
+    if (compiled_->prefix_only) {
+        const std::wstring& p = compiled_->prefix;
+        if (text.size() < p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (to_upper(text[i]) != p[i]) return false;
+        return true;
+    }
     for (const SubPattern& sub : compiled_->subs)
         if (match_tokens<true>(text, sub.tokens) != sub.negated) return true;
     return false;
