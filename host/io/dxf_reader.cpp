@@ -992,7 +992,7 @@ private:
         rename_block_reference(e);
         fix_names(e);
         Handle made = 0;
-        Status st = d_->make(e.groups, &made);
+        Status st = d_->make(std::move(e.groups), &made);
         if (!st.ok) {
             skip(e, st);
             if (e.head) seq_dropped_ = true;
