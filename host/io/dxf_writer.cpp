@@ -65,6 +65,14 @@ public:
 
     void code(int c) {
         // right-aligned in three columns, as DXF writers do
+        if (c >= 0 && c < 1000) {
+            char d[5] = {' ', ' ', char('0' + c % 10), '\r', '\n'};
+            if (c >= 10) d[1] = char('0' + c / 10 % 10);
+            if (c >= 100) d[0] = char('0' + c / 100);
+            buf_.append(d, 5);
+            if (file_ && buf_.size() > (1u << 20)) flush();
+            return;
+        }
         char b[8];
         auto r = std::to_chars(b, b + sizeof b, c);
         size_t n = size_t(r.ptr - b);
@@ -86,6 +94,18 @@ public:
     void real(int c, double v) {
         code(c);
         if (v == 0 || !std::isfinite(v)) v = 0;  // no "-0", no "nan" in a file
+        // A whole number with fewer than four trailing zeros: its shortest form is its digits, which
+        // an integer conversion gives faster (more zeros and the shortest form is 1e+05 and the like).
+        if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+            long long whole = static_cast<long long>(v);
+            if (whole % 10000 != 0 || (whole > -10000 && whole < 10000)) {
+                char b[24];
+                auto r = std::to_chars(b, b + sizeof b, whole);
+                buf_.append(b, size_t(r.ptr - b));
+                buf_ += ".0\r\n";
+                return;
+            }
+        }
         char b[40];
         auto r = std::to_chars(b, b + sizeof b, v);
         std::string_view sv(b, size_t(r.ptr - b));
