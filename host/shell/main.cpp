@@ -310,6 +310,7 @@ int main(int argc, char** argv) {
     }
     emit("end", {Field::raw_json("sysvars", end_sysvars())});
     close_transcript();
+    keep_drawing_until_exit();  // written and pictured: freeing a large drawing would only cost time
     std::cout << "\n";
     return status;
 }
