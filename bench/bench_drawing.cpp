@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (n < 2) n = 2;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv_bench";
+    // a folder of this run's own, so runs side by side do not read each other's files
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path qv_file = dir / "qv.dxf", raw_file = dir / "raw.dxf", ez_file = dir / "ezdxf.dxf";
 
@@ -218,6 +219,13 @@ int main(int argc, char** argv) {
     std::printf("  memory: %.0f bytes an entity resident after make (peak RSS %.0f MB)  (target <= 250)\n",
                 bytes_per_entity, double(use.ru_maxrss) / 1024.0);
 
+    struct RemoveFolder {
+        std::filesystem::path dir;
+        ~RemoveFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{dir};
     if (argc > 3 && std::string(argv[3]) == "qvhost") return 0;
     std::string cmd = std::string("/usr/bin/python3 ") + QV_SOURCE_DIR + "/bench/ezdxf_drawing.py " + std::to_string(n) +
                       " " + std::to_string(rounds) + " " + qv_file.string() + " " + ez_file.string();

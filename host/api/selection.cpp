@@ -291,6 +291,8 @@ struct FilterNode {
     std::wstring pattern;       // a text leaf's pattern, upper case (names compare ignoring case)
     bool literal = false;       // the pattern holds no wildcard
     WildPattern wild;           // the pattern compiled, when it holds wildcards
+    bool negate = false;        // op is "!=", "/=" or "<>"
+    bool any = false;           // op is "*"
     std::vector<FilterNode> children;
 };
 
@@ -342,6 +344,8 @@ bool parse_filter(const sds_resbuf*& rb, FilterNode& group, const std::wstring& 
         }
         if (!pending_op.empty()) leaf.op = pending_op;
         pending_op.clear();
+        leaf.negate = leaf.op == L"!=" || leaf.op == L"/=" || leaf.op == L"<>";
+        leaf.any = leaf.op == L"*";
         group.children.push_back(leaf);
         rb = rb->rbnext;
     }
@@ -385,16 +389,16 @@ bool leaf_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const FilterN
         else if (const qvdb::Group* g = e.find(code)) have = &g->text();
         else if (code == 6) have = &kByLayer;
         else if (code == 8) have = &kLayerZero;
-        else return n.op == L"*";
+        else return n.any;
         bool m = n.literal ? same_text_nocase(*have, n.pattern) : n.wild.matches_upper(*have);
-        if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
-        return n.op == L"*" ? true : m;
+        if (n.negate) return !m;
+        return n.any ? true : m;
     }
     if (qvdb::value_kind(code) == qvdb::ValueKind::Text) {
         const qvdb::Group* g = e.find(code);
         if (!g) return false;
         bool m = n.literal ? same_text_nocase(g->text(), n.pattern) : n.wild.matches_upper(g->text());
-        if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
+        if (n.negate) return !m;
         return m;
     }
     const qvdb::Group* g = e.find(code);
