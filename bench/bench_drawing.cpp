@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
             std::error_code ec;
             std::filesystem::remove_all(dir, ec);
         }
-    } cleanup{dir};
+    } cleanup{std::getenv("QV_BENCH_KEEP") ? std::filesystem::path() : dir};
     if (argc > 3 && std::string(argv[3]) == "qvhost") return 0;
     std::string cmd = std::string("/usr/bin/python3 ") + QV_SOURCE_DIR + "/bench/ezdxf_drawing.py " + std::to_string(n) +
                       " " + std::to_string(rounds) + " " + qv_file.string() + " " + ez_file.string();

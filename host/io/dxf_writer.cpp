@@ -2,7 +2,9 @@
 // type needs; angles stored in radians are written in the degrees DXF uses.
 #include "io/dxf_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -152,18 +154,62 @@ private:
 
 // ------------------------------------------------------------------ reading stored values
 
-// The first group of a code, if its value is of the kind the code calls for.
-const Group* find(const std::vector<Group>& gs, int code) {
-    for (const Group& g : gs) {
-        if (g.code != code) continue;
-        switch (qvdb::value_kind(code)) {
-        case qvdb::ValueKind::Text: return std::holds_alternative<std::wstring>(g.value) ? &g : nullptr;
-        case qvdb::ValueKind::Real: return std::holds_alternative<double>(g.value) ? &g : nullptr;
-        case qvdb::ValueKind::Point: return std::holds_alternative<Point3>(g.value) ? &g : nullptr;
-        default: return std::holds_alternative<int64_t>(g.value) ? &g : nullptr;
+// Where each code first appears in the groups of the entity being written, so that asking for
+// a dozen codes does not scan the list a dozen times. Set up by CodeIndexScope.
+struct CodeIndex {
+    static constexpr int kCodes = 1072;
+    const std::vector<Group>* groups = nullptr;
+    uint32_t generation = 0;
+    uint32_t stamp[kCodes] = {};
+    uint32_t pos[kCodes] = {};
+
+    void build(const std::vector<Group>* gs) {
+        groups = gs;
+        if (!gs) return;
+        if (++generation == 0) {  // wrapped: old stamps could look current
+            std::fill(std::begin(stamp), std::end(stamp), 0u);
+            generation = 1;
+        }
+        for (size_t i = gs->size(); i-- > 0;) {
+            int c = (*gs)[i].code;
+            if (c >= 0 && c < kCodes) {
+                stamp[c] = generation;
+                pos[c] = uint32_t(i);
+            }
         }
     }
+};
+CodeIndex t_index;  // one writer runs at a time (host commands take turns with the caller)
+
+class CodeIndexScope {
+public:
+    explicit CodeIndexScope(const std::vector<Group>& gs) : outer_(t_index.groups) { t_index.build(&gs); }
+    ~CodeIndexScope() { t_index.build(outer_); }
+    CodeIndexScope(const CodeIndexScope&) = delete;
+    CodeIndexScope& operator=(const CodeIndexScope&) = delete;
+
+private:
+    const std::vector<Group>* outer_;
+};
+
+const Group* first_of_code(const std::vector<Group>& gs, int code) {
+    if (&gs == t_index.groups && code >= 0 && code < CodeIndex::kCodes)
+        return t_index.stamp[code] == t_index.generation ? &gs[t_index.pos[code]] : nullptr;
+    for (const Group& g : gs)
+        if (g.code == code) return &g;
     return nullptr;
+}
+
+// The first group of a code, if its value is of the kind the code calls for.
+const Group* find(const std::vector<Group>& gs, int code) {
+    const Group* g = first_of_code(gs, code);
+    if (!g) return nullptr;
+    switch (qvdb::value_kind(code)) {
+    case qvdb::ValueKind::Text: return std::holds_alternative<std::wstring>(g->value) ? g : nullptr;
+    case qvdb::ValueKind::Real: return std::holds_alternative<double>(g->value) ? g : nullptr;
+    case qvdb::ValueKind::Point: return std::holds_alternative<Point3>(g->value) ? g : nullptr;
+    default: return std::holds_alternative<int64_t>(g->value) ? g : nullptr;
+    }
 }
 double real_or(const std::vector<Group>& gs, int code, double fallback) {
     const Group* g = find(gs, code);
@@ -788,6 +834,7 @@ private:
 
     void entity(const Entity& e, Handle owner, bool has_children, const Entity* parent = nullptr) {
         const auto& g = e.groups;
+        CodeIndexScope indexed(g);
         const std::wstring& t = e.type;
         begin_entity(e, owner);
         if (t == L"LINE") {
