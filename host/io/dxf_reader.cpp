@@ -915,9 +915,10 @@ private:
         ++rep_.blocks;
         const qvdb::Block* blk = d_->block(made);
         if (!blk || blk->entities.size() != olds.size()) return;
+        std::sort(refs_old.begin(), refs_old.end());  // looked up once for each entity of the block
         for (size_t i = 0; i < olds.size(); ++i) {
             if (olds[i]) handles_.emplace_back(olds[i], blk->entities[i]);
-            if (!refs_old.empty() && std::find(refs_old.begin(), refs_old.end(), olds[i]) != refs_old.end())
+            if (!refs_old.empty() && std::binary_search(refs_old.begin(), refs_old.end(), olds[i]))
                 patch_entities_.push_back(blk->entities[i]);
         }
     }
