@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "io/dxf_reader.h"
 #include "io/dxf_writer.h"
 #include "db/drawing.h"

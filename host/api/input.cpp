@@ -1,15 +1,16 @@
-#include "api/input.h"
+// The exported input calls: sds_initget, the sds_get* family, sds_getfiled and sds_entsel.
+#include "session/input.h"
 
 #include <cmath>
 #include <cwchar>
 #include <vector>
 
-#include "api/geometry.h"
-#include "api/number_format.h"
-#include "api/resbuf.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/geometry.h"
+#include "session/number_format.h"
+#include "session/resbuf.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "sds/sds.h"
 
 namespace qvhost {
@@ -109,11 +110,9 @@ const wchar_t* number_rule_broken(double v, int flags) {
     return nullptr;
 }
 
-qvdb::Point3 g_last_point;
-
 int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result, bool corner) {
     InitGet ig = take_initget();
-    qvdb::Point3 origin = base ? from_array(base) : g_last_point;
+    qvdb::Point3 origin = base ? from_array(base) : last_point();
     qvdb::Point3 got;
     Got r = ask(prompt ? prompt : L"", ig, L"point", true,
                 [&](const std::wstring& t) {
@@ -128,82 +127,12 @@ int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result
     if (r == Got::Value) {
         if (corner && base) got.z = base[2];
         to_array(got, result);
-        g_last_point = got;
+        set_last_point(got);
     }
     return result_of(r);
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------ helpers
-
-std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::Point3& last) {
-    std::wstring text = trim(input);
-    bool relative = !text.empty() && text[0] == L'@';
-    if (relative) text = trim(text.substr(1));
-    qvdb::Point3 origin = relative ? last : qvdb::Point3{};
-    if (relative && text.empty()) return last;
-    size_t lt = text.find(L'<');
-    if (lt != std::wstring::npos) {
-        auto d = parse_real(trim(text.substr(0, lt)));
-        auto a = parse_real(trim(text.substr(lt + 1)));
-        if (!d || !a) return std::nullopt;
-        double rad = *a * M_PI / 180.0;
-        return qvdb::Point3{origin.x + *d * std::cos(rad), origin.y + *d * std::sin(rad), origin.z};
-    }
-    std::vector<double> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(L',', start);
-        auto v = parse_real(trim(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
-        if (!v) return std::nullopt;
-        parts.push_back(*v);
-        if (comma == std::wstring::npos) break;
-        start = comma + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-    qvdb::Point3 p{parts[0], parts[1], parts.size() == 3 ? parts[2] : (relative ? 0.0 : 0.0)};
-    if (relative) {
-        p.x += origin.x;
-        p.y += origin.y;
-        p.z += origin.z;
-    }
-    return p;
-}
-
-bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest) {
-    std::wstring t = trim(line);
-    if (t.size() < 3 || t.front() != L'<' || t.back() != L'>') return false;
-    std::wstring inner = t.substr(1, t.size() - 2);
-    size_t sp = inner.find(L' ');
-    word = inner.substr(0, sp);
-    rest = sp == std::wstring::npos ? L"" : trim(inner.substr(sp + 1));
-    for (wchar_t& c : word) c = wchar_t(std::towlower(c));
-    return !word.empty();
-}
-
-void record_input(const wchar_t* kind, const std::wstring& value) {
-    emit("input", {Field("kind", kind), Field("value", value)});
-}
-
-std::optional<std::wstring> read_answer(const std::wstring& prompt) {
-    std::optional<std::wstring> line = next_input_line(prompt);
-    if (!line) {
-        record_input(L"esc", L"");
-        return std::nullopt;
-    }
-    std::wstring word, rest;
-    if (special_line(*line, word, rest) && word == L"esc") {
-        record_input(L"esc", L"");
-        return std::nullopt;
-    }
-    return line;
-}
-
-qvdb::Point3 last_point() { return g_last_point; }
-void set_last_point(const qvdb::Point3& p) { g_last_point = p; }
-
-qvdb::Handle pick_at(const qvdb::Point3& p) { return nearest_entity(p); }
 
 }  // namespace qvhost
 
@@ -274,7 +203,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
                         v = value;
                         return true;
                     }
-                    auto p = parse_point(t, g_last_point);
+                    auto p = parse_point(t, last_point());
                     if (!p) return false;
                     if (base) {
                         qvdb::Point3 b{base[0], base[1], base[2]};
@@ -407,7 +336,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
                 // a point on the entity, for callers that use the picked point
                 at = entity_point(h);
             }
-        } else if (auto p = parse_point(rest, g_last_point)) {
+        } else if (auto p = parse_point(rest, last_point())) {
             at = *p;
             h = pick_at(at);
         } else {
@@ -416,7 +345,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
             return RTERROR;
         }
         record_input(L"pick", rest);
-    } else if (auto p = parse_point(text, g_last_point)) {
+    } else if (auto p = parse_point(text, last_point())) {
         at = *p;
         h = pick_at(at);
         record_input(L"pick", text);

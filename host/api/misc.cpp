@@ -6,15 +6,16 @@
 #include <cwctype>
 #include <iostream>
 
-#include "api/geometry.h"
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/geometry.h"
+#include "api/plugin_host.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "db/drawing.h"
-#include "io/drive_map.h"
+#include "session/drive_map.h"
 #include "sds/sds.h"
 
 using namespace qvhost;
@@ -219,38 +220,6 @@ QV_EXPORT wchar_t* sds_xstrcase(wchar_t* text) {
 }
 
 // ------------------------------------------------------------------ files
-
-namespace qvhost {
-
-std::vector<std::wstring> search_path() {
-    std::vector<std::wstring> dirs;
-    if (auto prefix = read_var(L"DWGPREFIX")) {
-        const std::wstring& p = std::get<std::wstring>(prefix->value);
-        if (!p.empty()) dirs.push_back(p);
-    }
-    for (const wchar_t* d : {L"C:/Quintavelo/", L"C:/Quintavelo/Hlp/", L"C:/Quintavelo/Dat/", L"C:/Quintavelo/Dlg/",
-                             L"C:/Quintavelo/Sld/", L"C:/Quintavelo/Elf/", L"C:/Quintavelo/Bib/", L"C:/Quintavelo/Blo/"})
-        dirs.emplace_back(d);
-    return dirs;
-}
-
-std::optional<std::wstring> find_file(const std::wstring& name) {
-    if (name.empty()) return std::nullopt;
-    bool has_folder = name.find_first_of(L"/\\:") != std::wstring::npos;
-    if (has_folder) {
-        if (resolve_path(name, false)) return name;
-        return std::nullopt;
-    }
-    for (const std::wstring& dir : search_path()) {
-        std::wstring candidate = dir;
-        if (!candidate.empty() && candidate.back() != L'/' && candidate.back() != L'\\') candidate += L'/';
-        candidate += name;
-        if (resolve_path(candidate, false)) return candidate;
-    }
-    return std::nullopt;
-}
-
-}  // namespace qvhost
 
 QV_EXPORT int sds_findfile(const wchar_t* name, wchar_t* result, int len) {
     if (!name || !result || len <= 0) return RTERROR;

@@ -7,12 +7,12 @@
 #include <cwchar>
 #include <map>
 
-#include "api/host_state.h"
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/host_state.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 #include "sds/sds.h"
 
 extern char** environ;

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
 #include "db/geometry.h"
 #include "io/dxf_reader.h"

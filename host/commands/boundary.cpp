@@ -13,8 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "api/selection.h"
-#include "api/session.h"
+#include "session/selection.h"
+#include "session/session.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"
 #include "commands/geometry_ops.h"

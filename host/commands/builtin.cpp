@@ -1,16 +1,16 @@
 // The host's first commands: ZOOM, ERASE, LAYER, LINETYPE, CMDBAR, MENUUNLOAD, LINE, CIRCLE, POINT.
 #include <cmath>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/session.h"
-#include "api/text_rules.h"
-#include "api/number_format.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/session.h"
+#include "session/text_rules.h"
+#include "session/number_format.h"
 #include "commands/engine.h"
 #include "commands/support.h"
 #include "db/drawing.h"
 #include "io/lin_file.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 namespace {

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cmath>
 
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/boundary.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/draw_order.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "sds/sds.h"
 
 namespace qvdcl {

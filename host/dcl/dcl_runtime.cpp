@@ -1,6 +1,6 @@
 // The dialog model: tiles built from their definitions, values, radio clusters, and the
 // checks that keep stale handles from the plug-in harmless.
-#include "io/text_file.h"
+#include "session/text_file.h"
 #include "dcl/dcl_runtime.h"
 
 #include <algorithm>

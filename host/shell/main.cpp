@@ -8,11 +8,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "api/host_state.h"
-#include "api/input.h"
+#include "session/host_state.h"
+#include "session/input.h"
 #include "api/plugin_host.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
 #include "commands/engine.h"
 #include "commands/support.h"
 #include "db/drawing.h"

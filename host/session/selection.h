@@ -29,7 +29,13 @@ std::vector<qvdb::Handle> select_fence(const std::vector<qvdb::Point3>& fence);
 
 // Selection set storage. Sets are counted in the resource ledger until freed.
 void new_selection_set(std::vector<qvdb::Handle> members, sds_name name);
+// null when the name is no live set of this host.
 std::vector<qvdb::Handle>* selection_set(const sds_name name);
+// Frees a set (released in the ledger); false when the name is no live set.
+bool free_selection_set(const sds_name name);
+// The last selection the user or a program made ("P"). A new set becomes it unless the caller
+// puts the one before back.
+std::vector<qvdb::Handle>& previous_selection();
 
 // Reads a selection from the user (script lines or console) after showing `prompt`.
 // single: one pick or one selection line ends it. Returns RTNORM, RTCAN or RTERROR (nothing).

@@ -1,4 +1,4 @@
-#include "api/session.h"
+#include "session/session.h"
 
 #include <cstdio>
 #include <deque>
@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "db/drawing.h"
-#include "io/drive_map.h"
-#include "io/text_file.h"
+#include "session/drive_map.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 namespace {
