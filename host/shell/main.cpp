@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "session/host_state.h"
 #include "session/input.h"
 #include "api/plugin_host.h"
+#include "session/resbuf.h"
 #include "session/session.h"
 #include "session/text_rules.h"
 #include "commands/engine.h"
@@ -31,11 +33,13 @@ struct Options {
     std::string script, drawing, out, svg, transcript;
     std::vector<std::pair<wchar_t, fs::path>> drives;
     std::vector<std::pair<std::wstring, std::wstring>> sets;
+    bool names = false;
 };
 
 void usage() {
     std::cerr << "usage: qvhost [--script FILE] [--drawing IN.dxf] [--out OUT.dxf] [--svg OUT.svg]\n"
-                 "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n";
+                 "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n"
+                 "       qvhost --names    (the plug-in's registered names, one a line)\n";
 }
 
 bool parse_args(int argc, char** argv, Options& o) {
@@ -66,6 +70,8 @@ bool parse_args(int argc, char** argv, Options& o) {
             }
             size_t eq = s.find('=');
             o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
+        } else if (a == "--names") {
+            o.names = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -133,6 +139,7 @@ std::wstring trim(const std::wstring& s) {
 }
 
 bool g_quit = false;
+void run_sweep(long only);
 
 // One line typed at the command prompt (or while a host command waits for an answer).
 void run_line(const std::wstring& raw) {
@@ -154,6 +161,20 @@ void run_line(const std::wstring& raw) {
         if (word == L"esc") {
             record_input(L"esc", L"");
             return;
+        }
+        if (word == L"sweep") {
+            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
+            long only = 0;
+            if (!rest.empty()) {
+                wchar_t* end = nullptr;
+                only = std::wcstol(rest.c_str(), &end, 10);
+                if (*end || only < 1) only = -1;
+            }
+            if (only >= 0) {
+                record_input(L"sweep", rest);
+                run_sweep(only);
+                return;
+            }
         }
         record_input(L"text", line);
         print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
@@ -224,6 +245,77 @@ std::string end_sysvars() {
     return json + "}";
 }
 
+// The values the cancel sweep watches: a command must leave them as it found them.
+const wchar_t* const kWatched[] = {L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER"};
+
+std::string watched_values() {
+    std::string json = "{";
+    for (const wchar_t* name : kWatched) {
+        auto v = read_var(name);
+        if (json.size() > 1) json += ",";
+        json += "\"" + to_utf8(name) + "\":";
+        if (!v) json += "null";
+        else if (auto* t = std::get_if<std::wstring>(&v->value)) json += json_quote(*t);
+        else if (auto* i = std::get_if<int64_t>(&v->value)) json += std::to_string(*i);
+        else if (auto* d = std::get_if<double>(&v->value)) json += std::to_string(*d);
+        else json += "null";
+    }
+    return json + "}";
+}
+
+// <sweep>: the rest of the script is one command (its first line) and the answers to its requests.
+// The command is run again and again, each time from the drawing as it stood at <sweep>, with Esc
+// given at its 1st request, then its 2nd, 3rd... until a run makes fewer requests than the one
+// to cancel: that last run went through to its end. Each run is reported as a `sweep` event:
+// requests made, whether the Esc came, requests that found no answer left, answers left unread,
+// and the watched variables before and after. Leaks are reported as for any command.
+// With `only` (not 0) just the run with Esc at that request is made.
+void run_sweep(long only) {
+    constexpr long kMaxRuns = 5000;
+    std::vector<std::wstring> block = take_script_rest();
+    size_t first = 0;
+    while (first < block.size()) {
+        std::wstring t = trim(block[first]);
+        if (!t.empty() && t[0] != L'#') break;
+        ++first;
+    }
+    if (first == block.size()) {
+        print_text(L"\n<sweep> found no command after it.\n");
+        return;
+    }
+    std::wstring command = trim(block[first]);
+    std::vector<std::wstring> answers(block.begin() + long(first) + 1, block.end());
+    std::unique_ptr<qvdb::Drawing> start = drawing().clone();
+    qvdb::Point3 start_point = last_point();
+    for (long run = only ? only : 1; run <= (only ? only : kMaxRuns); ++run) {
+        replace_drawing(start->clone());
+        bump_drawing_generation();
+        set_last_point(start_point);
+        clear_quit_request();
+        std::string before = watched_values();
+        emit("sweep-run", {Field("command", command), Field("run", run)});
+        use_script(answers);
+        arm_cancel(run, command);
+        run_line(command);
+        // a host command the command left open takes the answers that follow, as at the prompt
+        while (host_command_open()) {
+            std::optional<std::wstring> line = next_input_line(open_command_prompt());
+            if (!line) break;
+            run_line(*line);
+        }
+        cancel_open_command();
+        SweepCount count = disarm_cancel();
+        emit("sweep", {Field("command", command), Field("run", run), Field("requests", count.requests),
+                       Field("cancelled", count.cancelled), Field("unanswered", count.unanswered),
+                       Field("unread", long(script_lines_left())), Field::raw_json("before", before),
+                       Field::raw_json("after", watched_values())});
+        if (!count.cancelled) break;
+    }
+    g_quit = false;
+    clear_quit_request();
+    use_script({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,7 +343,7 @@ int main(int argc, char** argv) {
         std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
         return 2;
     }
-    set_echo(true);
+    set_echo(!opt.names);
     register_builtin_commands();
     // image tiles of dialog pictures show the slides themselves
     qvdcl::set_slide_renderer([](const std::wstring& slide, int x, int y, int w, int h) {
@@ -288,6 +380,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (opt.names) {
+        for (const Registered& r : registered_names()) std::cout << to_utf8(r.name) << "\n";
+        unload_plugin();
+        return 0;
+    }
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
     // QUIT from a program takes effect here, after the command that asked for it has returned.
     while (!g_quit && !quit_requested()) {
