@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
 #include "sds/sds.h"

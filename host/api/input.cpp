@@ -57,11 +57,12 @@ enum class Got { Value, Enter, Keyword, Esc };
 // Reads lines until one is acceptable to `accept`, or a keyword, Enter or Esc.
 // `accept` returns true when it parsed the text; it prints nothing.
 template <class Accept>
-Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool enter_allowed, Accept accept,
+Got ask(const Request& request, const InitGet& ig, const wchar_t* kind, bool enter_allowed, Accept accept,
         const wchar_t* invalid) {
+    const std::wstring& prompt = request.prompt;
     prompt_text(prompt);
     for (;;) {
-        std::optional<std::wstring> line = read_answer(prompt);
+        std::optional<std::wstring> line = read_answer(request);
         if (!line) return Got::Esc;
         std::wstring text = trim(*line);
         if (text.empty()) {
@@ -71,7 +72,7 @@ Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool
             }
             record_input(L"enter", L"");
             print_text(L"\nA value is required.\n");
-            prompt_text(prompt);
+            prompt_text(request.prompt);
             continue;
         }
         if (auto kw = match_keyword(ig.keywords, text)) {
@@ -90,7 +91,7 @@ Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool
         }
         record_input(kind, text);
         print_text(std::wstring(L"\n") + invalid + L"\n");
-        prompt_text(prompt);
+        prompt_text(request.prompt);
     }
 }
 
@@ -114,7 +115,9 @@ int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result
     InitGet ig = take_initget();
     qvdb::Point3 origin = base ? from_array(base) : last_point();
     qvdb::Point3 got;
-    Got r = ask(prompt ? prompt : L"", ig, L"point", true,
+    std::optional<qvdb::Point3> band;
+    if (base) band = origin;
+    Got r = ask(Request(corner ? Asking::Corner : Asking::Point, prompt ? prompt : L"", band), ig, L"point", true,
                 [&](const std::wstring& t) {
                     // A bare number with a base point is a distance along the last direction: not
                     // supported here, so it must be a point.
@@ -158,7 +161,7 @@ QV_EXPORT int sds_getreal(const wchar_t* prompt, sds_real* result) {
     InitGet ig = take_initget();
     double v = 0;
     const wchar_t* why = L"Requires a real number.";
-    Got r = ask(prompt ? prompt : L"", ig, L"real", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"real", true,
                 [&](const std::wstring& t) {
                     auto n = parse_real(t);
                     if (!n) return false;
@@ -177,7 +180,7 @@ QV_EXPORT int sds_getreal(const wchar_t* prompt, sds_real* result) {
 QV_EXPORT int sds_getint(const wchar_t* prompt, int* result) {
     InitGet ig = take_initget();
     int v = 0;
-    Got r = ask(prompt ? prompt : L"", ig, L"integer", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"integer", true,
                 [&](const std::wstring& t) {
                     auto n = parse_real(t);
                     if (!n || *n != std::floor(*n) || *n < -32768 || *n > 32767) return false;
@@ -195,7 +198,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
     double v = 0;
     bool second_point = false;
     qvdb::Point3 first;
-    Got r = ask(prompt ? prompt : L"", ig, want_angle ? L"angle" : L"distance", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, want_angle ? L"angle" : L"distance", true,
                 [&](const std::wstring& t) {
                     if (auto n = parse_real(t)) {
                         double value = want_angle ? *n * M_PI / 180.0 : *n;
@@ -260,7 +263,7 @@ QV_EXPORT int sds_getstring(int cronly, const wchar_t* prompt, wchar_t* result, 
 QV_EXPORT int sds_getkword(const wchar_t* prompt, wchar_t* result, int len) {
     InitGet ig = take_initget();
     std::wstring chosen;
-    Got r = ask(prompt ? prompt : L"", ig, L"keyword", true, [](const std::wstring&) { return false; },
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"keyword", true, [](const std::wstring&) { return false; },
                 L"Invalid option keyword.");
     if (r == Got::Keyword) {
         copy_out(g_last_input, result, len);
@@ -282,28 +285,8 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
                            sds_resbuf* result) {
     emit("filedialog", {Field("title", title ? title : L""), Field("default", defname ? defname : L""),
                         Field("ext", ext ? ext : L""), Field("flags", flags)});
-    std::optional<std::wstring> line = next_input_line(std::wstring(title ? title : L"File") + L": ");
-    if (!line || sweep_esc_given()) {
-        record_input(L"esc", L"");
-        return RTCAN;
-    }
-    std::wstring word, rest;
-    std::wstring path;
-    if (special_line(*line, word, rest)) {
-        if (word != L"file") {
-            // Not an answer for a file dialog: leave it for whoever asks next and cancel.
-            unread_input_line(*line);
-            record_input(L"esc", L"");
-            return RTCAN;
-        }
-        path = rest;
-    } else if (interactive()) {
-        path = trim(*line);
-    } else {
-        unread_input_line(*line);
-        record_input(L"esc", L"");
-        return RTCAN;
-    }
+    std::optional<std::wstring> chosen = front_end().file_dialog(title ? title : L"File");
+    std::wstring path = chosen ? *chosen : L"";
     if (path.empty()) {
         record_input(L"esc", L"");
         return RTCAN;
@@ -319,7 +302,7 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
 QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picked) {
     take_initget();
     prompt_text(prompt ? prompt : L"\nSelect entity: ");
-    std::optional<std::wstring> line = read_answer(prompt ? prompt : L"");
+    std::optional<std::wstring> line = read_answer(Request(Asking::Entity, prompt ? prompt : L""));
     if (!line) return RTCAN;
     std::wstring text = trim(*line);
     if (text.empty()) {

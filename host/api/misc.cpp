@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "session/geometry.h"
-#include "api/plugin_host.h"
 #include "session/host_state.h"
 #include "session/input.h"
 #include "session/number_format.h"
@@ -264,46 +263,14 @@ QV_EXPORT int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* captio
     emit("msgbox", {Field("title", c), Field("text", t), Field("flags", flags)});
     std::vector<int> buttons = buttons_of(flags);
     size_t default_index = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    MessageBoxRequest box{c, t, {}, default_index, {}, {}};
+    for (int b : buttons) box.buttons.push_back(answer_name(b));
+    box.esc_answer = answer_name((flags & 0xF) == MB_OK ? IDOK : (buttons.back() == IDCANCEL ? IDCANCEL : IDNO));
+    if ((flags & 0xF) == MB_YESNO) box.cancel_answer = answer_name(IDNO);
+    std::wstring chosen = front_end().message_box(box);
     int answer = buttons[default_index];
-    if (interactive()) {
-        std::wstring choices;
-        for (int b : buttons) choices += std::wstring(choices.empty() ? L"" : L"/") + answer_name(b);
-        std::wcout.flush();
-        std::cout << "\n[" << to_utf8(c) << "]\n" << to_utf8(t) << "\n";
-        for (;;) {
-            auto line = next_input_line(L"(" + choices + L") > ");
-            if (!line) break;
-            std::wstring a = to_lower(*line);
-            std::wstring word, rest;
-            if (special_line(a, word, rest) && word == L"answer") a = rest;
-            if (a.empty()) break;
-            bool found = false;
-            for (int b : buttons)
-                if (a == answer_name(b)) {
-                    answer = b;
-                    found = true;
-                }
-            if (found) break;
-        }
-    } else {
-        // A script answers with "<answer ...>"; without one the default button is pressed.
-        if (auto line = next_optional_line()) {
-            std::wstring word, rest;
-            if (sweep_esc_given()) {
-                word = L"answer";
-                rest = L"esc";
-            }
-            if (sweep_esc_given() || (special_line(*line, word, rest) && word == L"answer")) {
-                std::wstring a = to_lower(rest);
-                for (int b : buttons)
-                    if (a == answer_name(b)) answer = b;
-                if (a == L"cancel" && (flags & 0xF) == MB_YESNO) answer = IDNO;
-                if (a == L"esc") answer = (flags & 0xF) == MB_OK ? IDOK : (buttons.back() == IDCANCEL ? IDCANCEL : IDNO);
-            } else {
-                unread_input_line(*line);
-            }
-        }
-    }
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE})
+        if (chosen == answer_name(id)) answer = id;
     record_input(L"answer", answer_name(answer));
     return answer;
 }
@@ -320,7 +287,7 @@ QV_EXPORT HINSTANCE ShellExecuteW(HWND owner, const wchar_t* operation, const wc
     fields.push_back(directory ? Field("dir", directory) : Field::raw_json("dir", "null"));
     fields.push_back(Field("show", show));
     emit("shell", fields);
-    if (interactive()) launch_program(file ? file : L"", parameters ? parameters : L"");
+    front_end().launch(file ? file : L"", parameters ? parameters : L"");
     return reinterpret_cast<HINSTANCE>(intptr_t(42));
 }
 

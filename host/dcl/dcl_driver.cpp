@@ -329,7 +329,7 @@ int run_dialog(Dialog& d) {
         d.status = SDS_DLGCANCEL;
     }
     while (!d.done) {
-        if (io().interactive && io().interactive() && io().show) io().show(dialog_text_form(&d));
+        if (io().show) io().show([&d] { return dialog_text_form(&d); });
         std::optional<std::wstring> line = io().next_line ? io().next_line(L"Dialog " + d.name + L": ") : std::nullopt;
         if (!line) {
             record(L"esc", L"");

@@ -32,14 +32,11 @@ State& state() {
 namespace {
 Io default_io() {
     Io i;
-    i.next_line = [](const std::wstring& prompt) { return qvhost::next_input_line(prompt); };
-    i.interactive = [] { return qvhost::interactive(); };
-    i.print = [](const std::wstring& text) { qvhost::print_text(text); };
-    i.show = [](const std::wstring& text) {
-        std::string bytes = utf8(text);
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        std::fflush(stdout);
+    i.next_line = [](const std::wstring& prompt) {
+        return qvhost::next_input_line(qvhost::Request(qvhost::Asking::Dialog, prompt));
     };
+    i.print = [](const std::wstring& text) { qvhost::print_text(text); };
+    i.show = [](const std::function<std::wstring()>& text_form) { qvhost::front_end().show_dialog(text_form); };
     i.emit = [](const char* event, const std::vector<qvhost::Field>& fields) { qvhost::emit(event, fields); };
     i.resolve = [](const std::wstring& path) { return qvhost::resolve_path(path, false); };
     return i;

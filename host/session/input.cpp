@@ -71,7 +71,11 @@ void record_input(const wchar_t* kind, const std::wstring& value) {
 }
 
 std::optional<std::wstring> read_answer(const std::wstring& prompt) {
-    std::optional<std::wstring> line = next_input_line(prompt);
+    return read_answer(Request(Asking::Text, prompt));
+}
+
+std::optional<std::wstring> read_answer(const Request& request) {
+    std::optional<std::wstring> line = next_input_line(request);
     if (!line) {
         record_input(L"esc", L"");
         return std::nullopt;

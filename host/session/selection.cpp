@@ -666,7 +666,7 @@ int ask_selection(const std::wstring& prompt, bool single, std::vector<qvdb::Han
             if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
     };
     for (;;) {
-        std::optional<std::wstring> line = read_answer(prompt);
+        std::optional<std::wstring> line = read_answer(Request(Asking::Selection, prompt));
         if (!line) return RTCAN;
         std::wstring word, rest;
         std::wstring text = *line;

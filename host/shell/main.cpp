@@ -12,6 +12,8 @@
 #include "session/host_state.h"
 #include "session/input.h"
 #include "api/plugin_host.h"
+#include "frontend/console.h"
+#include "frontend/script.h"
 #include "session/resbuf.h"
 #include "session/session.h"
 #include "session/text_rules.h"
@@ -385,11 +387,11 @@ int main(int argc, char** argv) {
         unload_plugin();
         return 0;
     }
-    if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
+    front_end().ready();
     // QUIT from a program takes effect here, after the command that asked for it has returned.
     while (!g_quit && !quit_requested()) {
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
-        std::optional<std::wstring> line = next_input_line(prompt);
+        std::optional<std::wstring> line = next_input_line(Request(host_command_open() ? Asking::Text : Asking::Command, prompt));
         if (!line) break;
         run_line(*line);
     }

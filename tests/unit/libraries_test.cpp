@@ -12,6 +12,7 @@
 
 #include "api/plugin_host.h"
 #include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
 #include "dcl/dcl.h"

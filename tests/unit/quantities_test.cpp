@@ -10,6 +10,7 @@
 
 #include "api/plugin_host.h"
 #include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
 

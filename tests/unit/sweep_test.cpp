@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/session.h"
+#include "frontend/script.h"
 #include "db/drawing.h"
 #include "sds/sds.h"
 

@@ -11,6 +11,7 @@
 
 #include "api/plugin_host.h"
 #include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"

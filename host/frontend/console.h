@@ -1,0 +1,15 @@
+// The console back-end: a person at a terminal types the answers; prompts, message boxes and the
+// text form of dialogs are shown there, and the product's desktop programs are started.
+#pragma once
+
+#include <filesystem>
+#include <iostream>
+
+namespace qvhost {
+
+// Reads the user's lines from `in` and shows on `out` from now on.
+void use_console(std::istream& in = std::cin, std::ostream& out = std::cout);
+// Where the built desktop programs are (searched by name when one is launched).
+void set_tools_folder(const std::filesystem::path& folder);
+
+}  // namespace qvhost
