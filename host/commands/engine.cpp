@@ -1,6 +1,8 @@
 #include "commands/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdarg>
 #include <map>
@@ -48,6 +50,16 @@ struct OpenCommand {
 
 std::unique_ptr<OpenCommand> g_open;
 thread_local OpenCommand* t_current = nullptr;  // set on the command's own thread
+
+// A host command's thread may not start or cancel a host command: the thread that would have to
+// answer it is the one waiting for this command, so both would wait for ever. A handler that
+// needs another command's work calls that work directly. Checked in every build.
+void require_caller_thread(const char* what) {
+    if (!t_current) return;
+    std::fprintf(stderr, "qvhost: %s called on the thread of the host command %s\n", what,
+                 to_utf8(t_current->context.command_name).c_str());
+    std::abort();
+}
 
 void wait_for_turn(OpenCommand& cmd, std::unique_lock<std::mutex>& guard) {
     cmd.turn.wait(guard, [&] { return cmd.state != OpenCommand::Running; });
@@ -122,6 +134,7 @@ std::wstring open_command_prompt() { return g_open ? g_open->prompt : L""; }
 // ------------------------------------------------------------------ feeding
 
 int feed_tokens(std::vector<Token> tokens) {
+    require_caller_thread("feed_tokens");
     for (Token& token : tokens) {
         if (!g_open) {
             if (token.kind == Token::Text && token.text.empty()) continue;  // a stray Enter repeats nothing
@@ -149,6 +162,7 @@ int feed_tokens(std::vector<Token> tokens) {
 }
 
 void cancel_open_command() {
+    require_caller_thread("cancel_open_command");
     if (!g_open) return;
     OpenCommand* cmd = g_open.get();
     {
