@@ -121,7 +121,7 @@ int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result
                 [&](const std::wstring& t) {
                     // A bare number with a base point is a distance along the last direction: not
                     // supported here, so it must be a point.
-                    auto p = parse_point(t, origin);
+                    auto p = point_answer(t, origin);
                     if (!p) return false;
                     got = *p;
                     return true;
@@ -206,7 +206,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
                         v = value;
                         return true;
                     }
-                    auto p = parse_point(t, last_point());
+                    auto p = point_answer(t, last_point());
                     if (!p) return false;
                     if (base) {
                         qvdb::Point3 b{base[0], base[1], base[2]};
@@ -301,8 +301,9 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
 
 QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picked) {
     take_initget();
-    prompt_text(prompt ? prompt : L"\nSelect entity: ");
-    std::optional<std::wstring> line = read_answer(Request(Asking::Entity, prompt ? prompt : L""));
+    const std::wstring asked = prompt ? prompt : L"\nSelect entity: ";
+    prompt_text(asked);
+    std::optional<std::wstring> line = read_answer(Request(Asking::Entity, asked));
     if (!line) return RTCAN;
     std::wstring text = trim(*line);
     if (text.empty()) {

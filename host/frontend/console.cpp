@@ -1,8 +1,10 @@
 #include "frontend/console.h"
 
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +20,34 @@ namespace qvhost {
 namespace {
 
 std::filesystem::path g_tools;
+ConsoleReader g_reader;
+
+// Text for the console; at a terminal a text taller than the window waits for Enter after each
+// window-full, so nothing scrolls away unseen.
+void show_paged(const std::string& bytes) {
+    int rows = 0;
+    if (::isatty(0) && ::isatty(1)) {
+        winsize ws{};
+        rows = (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 2) ? ws.ws_row - 1 : 23;
+    }
+    size_t start = 0;
+    int lines = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        std::fwrite(bytes.data() + start, 1, end - start, stdout);
+        start = end;
+        if (rows > 0 && ++lines == rows && start < bytes.size()) {
+            std::fputs("-- more: Enter --", stdout);
+            std::fflush(stdout);
+            char c = 0;
+            while (::read(0, &c, 1) == 1 && c != '\n') {
+            }
+            lines = 0;
+        }
+    }
+    std::fflush(stdout);
+}
 
 // The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
 void launch_program(const std::wstring& windows_file, const std::wstring& params) {
@@ -51,10 +81,16 @@ public:
     ConsoleFrontEnd(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
     std::optional<std::wstring> read_line(const Request& request) override {
-        if (!request.prompt.empty()) out_ << to_utf8(request.prompt);
-        out_ << std::flush;
         std::string raw;
-        if (!std::getline(in_, raw)) return std::nullopt;
+        if (g_reader && &in_ == &std::cin) {
+            std::optional<std::string> got = g_reader(to_utf8(request.prompt));
+            if (!got) return std::nullopt;
+            raw = std::move(*got);
+        } else {
+            if (!request.prompt.empty()) out_ << to_utf8(request.prompt);
+            out_ << std::flush;
+            if (!std::getline(in_, raw)) return std::nullopt;
+        }
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         return from_utf8(raw);
     }
@@ -95,7 +131,13 @@ public:
     }
 
     void show_dialog(const std::function<std::wstring()>& text_form) override {
-        out_ << to_utf8(text_form()) << std::flush;
+        std::string bytes = to_utf8(text_form());
+        if (&out_ == &std::cout) {
+            out_ << std::flush;
+            show_paged(bytes);
+        } else {
+            out_ << bytes << std::flush;
+        }
     }
 
     void launch(const std::wstring& windows_file, const std::wstring& params) override {
@@ -114,5 +156,7 @@ private:
 void use_console(std::istream& in, std::ostream& out) { set_front_end(std::make_unique<ConsoleFrontEnd>(in, out)); }
 
 void set_tools_folder(const std::filesystem::path& folder) { g_tools = folder; }
+
+void set_console_reader(ConsoleReader reader) { g_reader = std::move(reader); }
 
 }  // namespace qvhost

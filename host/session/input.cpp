@@ -55,6 +55,16 @@ std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::P
     return p;
 }
 
+// A point typed, or "<pick x,y>": a click at that point, as a mouse gives it at a point request.
+std::optional<qvdb::Point3> point_answer(const std::wstring& text, const qvdb::Point3& origin) {
+    std::wstring word, rest;
+    if (special_line(text, word, rest)) {
+        if (word != L"pick") return std::nullopt;
+        return parse_point(rest, qvdb::Point3{});
+    }
+    return parse_point(text, origin);
+}
+
 bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest) {
     std::wstring t = trim(line);
     if (t.size() < 3 || t.front() != L'<' || t.back() != L'>') return false;
