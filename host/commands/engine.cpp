@@ -155,6 +155,7 @@ int feed_tokens(std::vector<Token> tokens) {
             continue;
         }
         if (token.kind == Token::Pause) {
+            prompt_text(g_open->prompt);
             std::optional<std::wstring> line = read_answer(g_open->prompt);
             if (!line) {
                 cancel_open_command();

@@ -1,6 +1,7 @@
 // DXF R2000 writer. Entities are written from their stored groups with the subclass markers each
 // type needs; angles stored in radians are written in the degrees DXF uses.
 #include "io/dxf_writer.h"
+#include "io/file_replace.h"
 
 #include <charconv>
 #include <cmath>
@@ -1340,26 +1341,15 @@ std::string dxf_text(const Drawing& drawing) {
 }
 
 bool write_dxf(const Drawing& drawing, const std::filesystem::path& file, std::string* error) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    Out o(f);
-    DxfWriter(drawing, o).write();
-    o.flush();
-    bool ok = !o.failed() && std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    return replace_file(
+        file,
+        [&](std::FILE* f) {
+            Out o(f);
+            DxfWriter(drawing, o).write();
+            o.flush();
+            return !o.failed();
+        },
+        error);
 }
 
 }  // namespace qvhost

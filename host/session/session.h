@@ -115,7 +115,9 @@ long ledger_held(Resource kind);
 // The front end answers and shows (session/front_end.h; the script and console back-ends:
 // frontend/script.h, frontend/console.h).
 bool open_transcript(const std::filesystem::path& file);
-void close_transcript();
+// Closes the transcript. False when any event could not be written (a full disk, ...), with
+// *error "cannot write the transcript PATH: the system's reason".
+bool close_transcript(std::string* error = nullptr);
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
 // Echo of prints and prompts on the terminal (on in the qvhost program, off in tests).
 void set_echo(bool on);
