@@ -54,7 +54,7 @@ bool tokens_from_list(const sds_resbuf* rb, std::vector<Token>& out) {
         case RTPICKS: {
             t.kind = Token::Selection;
             sds_name ss = {rb->resval.rlname[0], rb->resval.rlname[1]};
-            if (auto* members = selection_set(ss)) t.members = *members;
+            if (auto* members = selection_set(ss)) t.members = members->list();
             t.text = rb_to_text(rb);
             break;
         }

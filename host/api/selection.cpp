@@ -20,10 +20,15 @@ QV_EXPORT int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2, c
     qvdb::Drawing& dwg = drawing();
     std::vector<qvdb::Handle> picked;
     std::wstring error;
-    auto keep_matching = [&](std::vector<qvdb::Handle> candidates) {
+    // the filter is read once for all candidates; a malformed one matches nothing
+    bool filter_ok = true;
+    auto matches = compile_filter(filter, &filter_ok);
+    auto keep_matching = [&](const std::vector<qvdb::Handle>& candidates) {
+        if (!filter_ok) return;
+        picked.reserve(candidates.size());
         for (qvdb::Handle h : candidates) {
             const qvdb::Entity* e = dwg.entity(h);
-            if (e && !e->erased && entity_matches(dwg, *e, filter)) picked.push_back(h);
+            if (e && !e->erased && matches(dwg, *e)) picked.push_back(h);
         }
     };
     if (m == L"X") {
@@ -70,7 +75,7 @@ QV_EXPORT int sds_sslength(const sds_name set, long* length) {
 QV_EXPORT int sds_ssname(const sds_name set, long index, sds_name entity) {
     auto* s = selection_set(set);
     if (!s || index < 0 || size_t(index) >= s->size() || !entity) return RTERROR;
-    make_ename((*s)[size_t(index)], entity);
+    make_ename(s->at(size_t(index)), entity);
     return RTNORM;
 }
 
@@ -88,7 +93,7 @@ QV_EXPORT int sds_ssadd(const sds_name entity, const sds_name set, sds_name resu
     }
     auto* s = selection_set(set);
     if (!s) return RTERROR;
-    if (h && std::find(s->begin(), s->end(), h) == s->end()) s->push_back(h);
+    if (h) s->add(h);
     result[0] = set[0];
     result[1] = set[1];
     return RTNORM;
@@ -98,17 +103,14 @@ QV_EXPORT int sds_ssdel(const sds_name entity, const sds_name set) {
     auto* s = selection_set(set);
     qvdb::Handle h = ename_handle(entity);
     if (!s || !h) return RTERROR;
-    auto it = std::find(s->begin(), s->end(), h);
-    if (it == s->end()) return RTERROR;
-    s->erase(it);
-    return RTNORM;
+    return s->remove(h) ? RTNORM : RTERROR;
 }
 
 QV_EXPORT int sds_ssmemb(const sds_name entity, const sds_name set) {
     auto* s = selection_set(set);
     qvdb::Handle h = ename_handle(entity);
     if (!s || !h) return RTERROR;
-    return std::find(s->begin(), s->end(), h) == s->end() ? RTERROR : RTNORM;
+    return s->contains(h) ? RTNORM : RTERROR;
 }
 
 QV_EXPORT int sds_ssfree(sds_name set) {

@@ -349,10 +349,11 @@ std::optional<qvdb::Handle> CommandContext::entity(const std::wstring& prompt) {
 
 std::optional<std::vector<qvdb::Handle>> CommandContext::selection(const std::wstring& prompt) {
     std::vector<qvdb::Handle> chosen;
+    HandleCollector collect(chosen);
     qvdb::Drawing& dwg = drawing();
     auto add = [&](qvdb::Handle h) {
         const qvdb::Entity* e = dwg.entity(h);
-        if (e && !e->erased && std::find(chosen.begin(), chosen.end(), h) == chosen.end()) chosen.push_back(h);
+        if (e && !e->erased) collect.add(h);
     };
     for (;;) {
         std::optional<Token> t = next(prompt);

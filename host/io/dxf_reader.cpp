@@ -937,9 +937,10 @@ private:
         ++rep_.blocks;
         const qvdb::Block* blk = d_->block(made);
         if (!blk || blk->entities.size() != olds.size()) return;
+        std::sort(refs_old.begin(), refs_old.end());  // looked up once for each entity of the block
         for (size_t i = 0; i < olds.size(); ++i) {
             if (olds[i]) handles_.emplace_back(olds[i], blk->entities[i]);
-            if (!refs_old.empty() && std::find(refs_old.begin(), refs_old.end(), olds[i]) != refs_old.end())
+            if (!refs_old.empty() && std::binary_search(refs_old.begin(), refs_old.end(), olds[i]))
                 patch_entities_.push_back(blk->entities[i]);
         }
     }
@@ -1014,7 +1015,7 @@ private:
         rename_block_reference(e);
         fix_names(e);
         Handle made = 0;
-        Status st = d_->make(e.groups, &made);
+        Status st = d_->make(std::move(e.groups), &made);
         if (!st.ok) {
             skip(e, st);
             if (e.head) seq_dropped_ = true;

@@ -287,6 +287,12 @@ qvdb::Drawing& drawing() {
 
 void replace_drawing(std::unique_ptr<qvdb::Drawing> next) { session().drawing = std::move(next); }
 
+namespace {
+qvdb::Drawing* g_kept_drawing = nullptr;  // still reachable: not a leak to a leak checker
+}  // namespace
+
+void keep_drawing_until_exit() { g_kept_drawing = session().drawing.release(); }
+
 // ------------------------------------------------------------------- files
 
 std::optional<std::filesystem::path> resolve_path(const std::wstring& windows_path, bool for_writing) {

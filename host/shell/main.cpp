@@ -451,6 +451,7 @@ int main(int argc, char** argv) {
         std::cerr << "qvhost: " << error << "\n";
         status = 1;
     }
+    keep_drawing_until_exit();  // written and pictured: freeing a large drawing would only cost time
     std::cout << "\n";
     return status;
 }
