@@ -52,15 +52,13 @@ void angle_clicked(sds_callback_packet* packet) {
 
 void edit_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 100); }
 
-void letter_help(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\n"
-                L"Esta rotina permite inserir textos armazenados em arquivos .txt externos.\n"
-                L"Estes arquivos tem os nomes de A.txt a Z.txt e estão colocados na pasta\n"
-                L"C:/Quintavelo/Dat/\n"
-                L"Você pode editá-los, mas sòmente 100 linhas de cada serão válidas.\n"
-                L"Observe que, ao fim da última linha válida, você deverá inserir uma linha\n"
-                L"em branco, para indicar o encerramento da leitura das mesmas...");
-}
+constexpr const wchar_t* kLetterHelp = L"Como usar:\n\n\n"
+    L"Esta rotina permite inserir textos armazenados em arquivos .txt externos.\n"
+    L"Estes arquivos tem os nomes de A.txt a Z.txt e estão colocados na pasta\n"
+    L"C:/Quintavelo/Dat/\n"
+    L"Você pode editá-los, mas sòmente 100 linhas de cada serão válidas.\n"
+    L"Observe que, ao fim da última linha válida, você deverá inserir uma linha\n"
+    L"em branco, para indicar o encerramento da leitura das mesmas...";
 
 void letter_accepted(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
@@ -100,7 +98,7 @@ void cmd_letter_texts(const Command& entry) {
         return;
     }
     chosen_line = -1;
-    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-018.dcl", L"alfabeto"}, [](sds_hdlg dialog) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-018.dcl", L"alfabeto", nullptr, kLetterHelp}, [](sds_hdlg dialog) {
         dlg_start_list(dialog, L"linha", 3, 0);
         for (const std::wstring& line : letter_lines) dlg_add_list(line.c_str());
         dlg_end_list();
@@ -115,7 +113,6 @@ void cmd_letter_texts(const Command& entry) {
         for (const Justification& j : kJustifications) dlg_action_tile(dialog, j.key, justification_clicked);
         for (const wchar_t* key : kAngleKeys) dlg_action_tile(dialog, key, angle_clicked);
         dlg_action_tile(dialog, L"editar", edit_clicked);
-        dlg_action_tile(dialog, L"help", letter_help);
         dlg_action_tile(dialog, L"accept", letter_accepted);
     });
     const long line = chosen_line;
