@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "api/host_state.h"
-#include "api/session.h"
-#include "api/text_rules.h"
-#include "io/platform.h"
+#include "session/host_state.h"
+#include "session/session.h"
+#include "session/text_rules.h"
+#include "platform/platform.h"
 
 namespace qvhost {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "dcl/dcl_runtime.h"
-#include "io/platform.h"
+#include "platform/platform.h"
 
 namespace qvdcl {
 

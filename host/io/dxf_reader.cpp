@@ -13,9 +13,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
-#include "io/platform.h"
+#include "platform/platform.h"
 #include "qv/cp1252.h"
 #include "qv/wide.h"
 

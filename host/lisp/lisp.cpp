@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "io/platform.h"
+#include "platform/platform.h"
 #include "lisp/lisp_impl.h"
 
 wchar_t* qvhost_strdup(const std::wstring& text) {

@@ -14,8 +14,9 @@
 #include <iostream>
 
 #include "api/completion.h"
-#include "api/session.h"
-#include "api/host_state.h"
+#include "session/session.h"
+#include "frontend/console.h"
+#include "session/host_state.h"
 
 namespace qvshell {
 namespace {

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "api/session.h"
-#include "io/platform.h"
-#include "io/text_file.h"
+#include "frontend/console.h"
+#include "platform/utf8.h"
 
 namespace qvshell {
 namespace {

@@ -11,12 +11,14 @@
 #include <sstream>
 #include <tuple>
 
-#include "api/host_state.h"
-#include "api/input.h"
+#include "session/host_state.h"
+#include "session/input.h"
 #include "api/plugin_host.h"
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "frontend/console.h"
+#include "frontend/script.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"
@@ -24,7 +26,7 @@
 #include "dcl/dcl.h"
 #include "io/slide.h"
 #include "io/drawing_files.h"
-#include "io/platform.h"
+#include "platform/platform.h"
 #include "lisp/lisp.h"
 #include "shell/console.h"
 #include "shell/script_lines.h"
@@ -198,6 +200,7 @@ std::wstring trim(const std::wstring& s) {
 }
 
 bool g_quit_asked = false;  // the shell started the host's QUIT to end the session
+bool g_at_console = false;  // the shell chose the console back-end (not a script)
 
 // QUIT typed, Ctrl-D or the end of a script: a changed drawing goes through the host's QUIT and
 // its save question; an unchanged one simply ends the session.
@@ -229,7 +232,7 @@ std::string end_sysvars() {
     return json + "}";
 }
 
-bool input_finished() { return !interactive() || qvshell::console_closed(); }
+bool input_finished() { return !g_at_console || qvshell::console_closed(); }
 
 // The values the cancel sweep watches: a command must leave them as it found them.
 const wchar_t* const kWatched[] = {L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER"};
@@ -366,6 +369,7 @@ int main(int argc, char** argv) {
         use_script(std::move(*lines));
     } else {
         use_console();
+        g_at_console = true;
         qvshell::start_console(qvshell::default_history_file());
     }
 
@@ -392,7 +396,7 @@ int main(int argc, char** argv) {
         unload_plugin();
         return 0;
     }
-    if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
+    front_end().ready();
     // QUIT from a program takes effect here, after the command that asked for it has returned.
     while (!quit_typed() && !quit_requested()) {
         std::wstring prompt = L"\nCommand: ";
@@ -402,7 +406,7 @@ int main(int argc, char** argv) {
             // the save question of the session's end is recorded as its `quit` event
             if (!g_quit_asked) prompt_text(prompt);
         }
-        std::optional<std::wstring> line = next_input_line(prompt);
+        std::optional<std::wstring> line = next_input_line(Request(host_command_open() ? Asking::Text : Asking::Command, prompt));
         if (!line) {
             if (host_command_open()) {
                 if (g_quit_asked) {
@@ -426,7 +430,7 @@ int main(int argc, char** argv) {
             quit_session();
             continue;
         }
-        if (interactive() && !host_command_open() && trim(*line).empty() && !last_command().empty()) {
+        if (g_at_console && !host_command_open() && trim(*line).empty() && !last_command().empty()) {
             // Enter at the command prompt repeats the last command
             run_line(last_command());
             continue;

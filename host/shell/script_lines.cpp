@@ -1,20 +1,19 @@
 #include "shell/script_lines.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <sstream>
 
-#include "api/host_state.h"
-#include "api/input.h"
+#include "session/host_state.h"
+#include "session/input.h"
 #include "api/plugin_host.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
 #include "lisp/lisp.h"
+#include "platform/platform.h"
 
 namespace qvhost {
 
@@ -128,18 +127,21 @@ std::vector<std::wstring> script_lines(std::string_view text) {
 }
 
 std::optional<std::vector<std::wstring>> read_script(const std::string& path, std::string* error) {
-    auto failed = [&](int err) -> std::optional<std::vector<std::wstring>> {
-        if (error) *error = std::strerror(err);
+    auto failed = [&](const std::string& reason) -> std::optional<std::vector<std::wstring>> {
+        if (error) *error = reason;
         return std::nullopt;
     };
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return failed(errno);
-    if (S_ISDIR(st.st_mode)) return failed(EISDIR);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return failed(errno != 0 ? errno : EIO);
+    // the path as given on the command line (UTF-8), whatever the system's encoding of names
+    std::filesystem::path file = sys::path_from_utf8(path);
+    std::error_code ec;
+    std::filesystem::file_status st = std::filesystem::status(file, ec);
+    if (ec) return failed(ec.message());
+    if (std::filesystem::is_directory(st)) return failed(std::strerror(EISDIR));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return failed(std::strerror(errno != 0 ? errno : EIO));
     std::stringstream buf;
     buf << in.rdbuf();
-    if (in.bad()) return failed(errno != 0 ? errno : EIO);
+    if (in.bad()) return failed(std::strerror(errno != 0 ? errno : EIO));
     return script_lines(buf.str());
 }
 

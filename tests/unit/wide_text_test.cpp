@@ -3,8 +3,8 @@
 // makes, the bytes are fixed.
 #include <gtest/gtest.h>
 
-#include "api/session.h"
-#include "io/text_file.h"
+#include "session/session.h"
+#include "session/text_file.h"
 #include "qv/cp1252.h"
 #include "qv/wide.h"
 

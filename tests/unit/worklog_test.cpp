@@ -10,8 +10,9 @@
 #include <sstream>
 
 #include "api/plugin_host.h"
-#include "io/platform.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
+#include "platform/platform.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "io/dxf_writer.h"
-#include "io/platform.h"
+#include "platform/platform.h"
 #include "io/slide.h"
 
 namespace fs = std::filesystem;

@@ -1,14 +1,16 @@
-#include "io/platform.h"
+#include "platform/platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "io/text_file.h"
+#include "platform/utf8.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #include <io.h>
+#include <fcntl.h>
 #include <shellapi.h>
 #include <process.h>
 #else
@@ -45,15 +47,6 @@ std::FILE* open_file(const fs::path& path, const char* mode) {
     return ::_wfopen(path.c_str(), m.c_str());
 }
 
-bool write_new_file_synced(const fs::path& path, const std::string& data, const fs::path&) {
-    std::FILE* f = ::_wfopen(path.c_str(), L"wbx");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
-              ::_commit(::_fileno(f)) == 0;
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
-}
-
 FileView::~FileView() {
     if (data_) ::UnmapViewOfFile(data_);
     if (handle_) ::CloseHandle(static_cast<HANDLE>(handle_));
@@ -69,7 +62,99 @@ std::string system_message(DWORD code) {
     while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
     return encode_utf8(w);
 }
+
+// The C library's account of an error number, as on Linux.
+std::string errno_message(int err) { return std::strerror(err != 0 ? err : EIO); }
+
+// Flushes the stream and the system's buffers of its file to disk; 0 or the failure's message.
+bool flush_to_disk(std::FILE* f, std::string* reason) {
+    errno = 0;
+    if (std::fflush(f) != 0) {
+        *reason = errno_message(errno);
+        return false;
+    }
+    HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(f)));
+    if (h == INVALID_HANDLE_VALUE || !::FlushFileBuffers(h)) {
+        *reason = system_message(::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+// Runs `write` on the stream; false with the reason when it or the stream failed.
+bool write_stream(std::FILE* f, const std::function<bool(std::FILE*)>& write, std::string* reason) {
+    errno = 0;
+    if (!write(f) || std::ferror(f)) {
+        *reason = errno_message(errno);
+        return false;
+    }
+    return true;
+}
 }  // namespace
+
+bool replace_file(const fs::path& file, const std::function<bool(std::FILE*)>& write, std::string* reason) {
+    std::string why;
+    auto failed = [&](std::string text) {
+        if (reason) *reason = std::move(text);
+        return false;
+    };
+    if (file.filename().empty()) return failed(errno_message(EISDIR));
+    DWORD attributes = ::GetFileAttributesW(file.c_str());
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return failed(errno_message(EISDIR));
+    if (exists) {
+        // A device (NUL, CON) or a pipe: there is nothing to move over, so write to it.
+        HANDLE h = ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        DWORD type = h != INVALID_HANDLE_VALUE ? ::GetFileType(h) : FILE_TYPE_DISK;
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+        if (type != FILE_TYPE_DISK) {
+            std::FILE* f = ::_wfopen(file.c_str(), L"wb");
+            if (!f) return failed(errno_message(errno));
+            bool ok = write_stream(f, write, &why);
+            if (ok && std::fflush(f) != 0) ok = false, why = errno_message(errno);
+            if (std::fclose(f) != 0 && ok) ok = false, why = errno_message(errno);
+            return ok || failed(why);
+        }
+    }
+
+    // A new name beside the target, created exclusively: CREATE_NEW fails on any existing file.
+    static std::atomic<unsigned> counter{0};
+    fs::path dir = file.parent_path();
+    HANDLE h = INVALID_HANDLE_VALUE;
+    fs::path tmp;
+    for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
+        std::wstring name = L"." + file.filename().wstring() + L"." + std::to_wstring(::GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(counter++) + L"-" + std::to_wstring(::GetTickCount64() % 100000);
+        tmp = dir.empty() ? fs::path(name) : dir / name;
+        h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            DWORD code = ::GetLastError();
+            if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100)
+                return failed(system_message(code));
+        }
+    }
+    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    std::FILE* f = fd >= 0 ? ::_fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        int err = errno;
+        if (fd >= 0) ::_close(fd);
+        else ::CloseHandle(h);
+        ::DeleteFileW(tmp.c_str());
+        return failed(errno_message(err));
+    }
+    bool ok = write_stream(f, write, &why) && flush_to_disk(f, &why);
+    if (std::fclose(f) != 0 && ok) ok = false, why = errno_message(errno);
+    if (ok && !::MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        why = system_message(::GetLastError());
+    }
+    if (!ok) {
+        ::DeleteFileW(tmp.c_str());
+        return failed(why);
+    }
+    return true;
+}
 
 bool FileView::open(const fs::path& path, std::string* error) {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -218,29 +303,66 @@ std::wstring path_to_wide(const fs::path& path) { return decode_utf8(path_to_utf
 std::FILE* open_file(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 namespace {
-bool write_all(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(w);
-    }
-    return true;
+
+// Runs `write` on the stream and flushes it; the error number of the first failure, or 0.
+int write_stream(std::FILE* f, const std::function<bool(std::FILE*)>& write) {
+    errno = 0;
+    if (!write(f) || std::ferror(f)) return errno != 0 ? errno : EIO;
+    if (std::fflush(f) != 0) return errno != 0 ? errno : EIO;
+    return 0;
 }
+
+mode_t new_file_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
-bool write_new_file_synced(const fs::path& path, const std::string& data, const fs::path& like) {
-    mode_t mode = 0666;
+bool replace_file(const fs::path& file, const std::function<bool(std::FILE*)>& write, std::string* reason) {
+    auto failed = [&](int err) {
+        if (reason) *reason = std::strerror(err != 0 ? err : EIO);
+        return false;
+    };
+    if (file.filename().empty()) return failed(EISDIR);
     struct stat st;
-    if (!like.empty() && ::stat(like.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    bool exists = ::stat(file.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return failed(EISDIR);
+
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe: there is nothing to rename over, so write to it.
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f) return failed(errno);
+        int err = write_stream(f, write);
+        if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+        return err == 0 || failed(err);
+    }
+
+    fs::path dir = file.parent_path();
+    std::string pattern = "." + file.filename().string() + ".XXXXXX";
+    if (!dir.empty()) pattern = (dir / pattern).string();
+    std::vector<char> tmp(pattern.begin(), pattern.end());
+    tmp.push_back('\0');
+    int fd = ::mkstemp(tmp.data());  // created exclusively: never an existing file
+    if (fd < 0) return failed(errno);
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode());
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.data());
+        return failed(err);
+    }
+    int err = write_stream(f, write);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    if (err == 0 && ::rename(tmp.data(), file.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.data());
+        return failed(err);
+    }
+    return true;
 }
 
 FileView::~FileView() {

@@ -1,10 +1,10 @@
-#include "io/drive_map.h"
+#include "session/drive_map.h"
 
 #include <algorithm>
 
-#include "api/text_rules.h"
-#include "io/platform.h"
-#include "io/text_file.h"
+#include "platform/platform.h"
+#include "session/text_rules.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 

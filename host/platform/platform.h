@@ -1,5 +1,5 @@
 // The few places where the host meets its operating system: paths from and to UTF-8 and wide
-// text, opening and replacing files, reading a file whole, loading the plug-in library,
+// text, opening files and replacing them whole, reading a file whole, loading the plug-in library,
 // starting a program, the login name, local time, the stack of the running thread. Linux and
 // Windows each have their own half in platform.cpp; nothing else in the host calls either system.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,14 @@ std::wstring path_to_wide(const fs::path& path);
 // fopen by path (the mode as for fopen; callers say "b" where bytes matter).
 std::FILE* open_file(const fs::path& path, const char* mode);
 
-// Writes `data` to a new file (fails when it exists) and flushes it to disk; the file takes the
-// permissions of `like` when that exists.
-bool write_new_file_synced(const fs::path& path, const std::string& data, const fs::path& like);
+// Writes a file whole or not at all: `write` puts the content on a stream opened on a temporary
+// file created exclusively beside the target under a unique name (never a file someone already
+// has there); the file is flushed to disk and moved over the target. A failure leaves the old
+// file, or none, and no temporary file. The new file keeps the permissions of the one it
+// replaces. A target that exists but is not a regular file (a device, a pipe) is written
+// directly. `write` answers false when it could not put everything on the stream.
+// False on failure, with *reason the system's account of it ("Permission denied", ...).
+bool replace_file(const fs::path& file, const std::function<bool(std::FILE*)>& write, std::string* reason);
 
 // A whole file's bytes in memory (mapped where the system can), for as long as the view lives.
 class FileView {
