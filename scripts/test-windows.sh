@@ -44,10 +44,18 @@ for dll in "$dir/quintavelo.dll" "$dir/ship/quintavelo.dll"; do
     exit 1
   fi
 done
-# the shipping DLL takes its Windows calls from Windows, the test DLL from the host
-x86_64-w64-mingw32-objdump -p "$dir/ship/quintavelo.dll" | grep -q "DLL Name: USER32.dll" || {
-  echo "the shipping DLL does not import USER32.dll" >&2; exit 1; }
-if x86_64-w64-mingw32-objdump -p "$dir/quintavelo.dll" | grep -q "DLL Name: USER32.dll"; then
+# The shipping DLL takes its Windows calls from Windows, the test DLL from the host. (The
+# import tables are read whole first: grep -q stopping early would fail the pipe.)
+imports() { x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ {dll = $3} /^\t[ 0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ {print dll, $3}'; }
+ship_imports=$(imports "$dir/ship/quintavelo.dll")
+test_imports=$(imports "$dir/quintavelo.dll")
+for call in "USER32.dll MessageBoxW" "SHELL32.dll ShellExecuteW" "msvcrt.dll _wfopen"; do
+  grep -qx "$call" <<<"$ship_imports" || { echo "the shipping DLL does not take $call" >&2; exit 1; }
+done
+for call in "qvhost.exe MessageBoxW" "qvhost.exe ShellExecuteW" "qvhost.exe qvhost_wfopen"; do
+  grep -qx "$call" <<<"$test_imports" || { echo "the test DLL does not take $call (the transcript would miss it)" >&2; exit 1; }
+done
+if grep -q '^USER32.dll ' <<<"$test_imports"; then
   echo "the test DLL imports USER32.dll: its message boxes would not reach the transcript" >&2; exit 1
 fi
 
