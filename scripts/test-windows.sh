@@ -2,8 +2,10 @@
 # The Windows build, checked under Wine: cross-builds qvhost.exe, the plug-in quintavelo.dll (the
 # test form, whose Windows calls are the stand-in host's, and the shipping form in ship/, whose
 # calls are Windows' own) with Debian's MinGW-w64 compiler, checks that each DLL exports
-# icrxEntryPoint and nothing else, then runs every scripted session under wine64. Sessions marked "#needs boundary" are skipped: the Windows build has no
-# GEOS (Debian ships no MinGW build of it), so it cannot trace regions.
+# icrxEntryPoint and nothing else, then runs the unit tests of the host's system calls and text
+# (platform_tests) and every scripted session under wine64. Sessions marked "#needs boundary" are
+# skipped: the Windows build has no GEOS (Debian ships no MinGW build of it), so it cannot trace
+# regions.
 #   bash scripts/test-windows.sh [BUILD_DIR]      (default: build-win)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,7 +35,7 @@ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w6
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -p 600 2>/dev/null || true  # already running after the first call
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
-cmake --build "$dir" -j"$(nproc)" --target qvhost quintavelo quintavelo_ship drive_c
+cmake --build "$dir" -j"$(nproc)" --target qvhost quintavelo quintavelo_ship drive_c platform_tests
 
 echo "== exports of the plug-in"
 for dll in "$dir/quintavelo.dll" "$dir/ship/quintavelo.dll"; do
@@ -59,5 +61,5 @@ if grep -q '^USER32.dll ' <<<"$test_imports"; then
   echo "the test DLL imports USER32.dll: its message boxes would not reach the transcript" >&2; exit 1
 fi
 
-echo "== scripted sessions under Wine"
-(cd "$dir" && ctest --output-on-failure -j"$(nproc)" -R '^script\.')
+echo "== the platform's unit tests and the scripted sessions under Wine"
+(cd "$dir" && ctest --output-on-failure -j"$(nproc)" -R '^(windows|script)\.')

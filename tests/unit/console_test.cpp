@@ -66,7 +66,7 @@ TEST(Completion, InsideLispFollowsParenthesesAndStrings) {
 TEST(Utf8, OneEncoderAndDecoderReplaceWhatIsNotUnicode) {
     // an encoded surrogate and a stray continuation byte are read as U+FFFD each byte
     EXPECT_EQ(qvhost::from_utf8("a\xED\xA0\x80" "b"), (std::wstring{L'a', 0xFFFD, 0xFFFD, 0xFFFD, L'b'}));
-    EXPECT_EQ(qvhost::from_utf8("\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E"), (std::wstring{0xE7, 0x20AC, 0x1D11E}));
+    EXPECT_EQ(qvhost::from_utf8("\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E"), std::wstring(L"\u00E7\u20AC\U0001D11E"));  // a surrogate pair where wchar_t is 16 bits
     EXPECT_EQ(qvhost::from_utf8("\xC0\xAF"), (std::wstring{0xFFFD, 0xFFFD}));  // overlong
     // a lone surrogate in wide text becomes U+FFFD in the transcript's JSON, escapes stay escapes
     EXPECT_EQ(qvhost::json_quote(std::wstring{L'a', wchar_t(0xD800), L'"', L'\n', 0x01, 0xE7}),
