@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lisp/lisp_impl.h"
+#include "qv/wide.h"
 
 namespace qvlisp {
 
@@ -497,10 +498,17 @@ ValuePtr f_strcat(Impl&, Args& a) {
     return make_str(std::move(out));
 }
 
+// Strings count characters, whatever the width of wchar_t (a surrogate pair is one).
 ValuePtr f_strlen(Impl&, Args& a) {
     size_t n = 0;
-    for (const ValuePtr& v : a) n += as_str(v).size();
+    for (const ValuePtr& v : a) n += qv_wide_length(as_str(v));
     return make_int(int32_t(n));
+}
+
+// The unit offset `count` characters on from unit offset `at` (the end when the text is shorter).
+size_t characters_on(const std::wstring& s, size_t at, size_t count) {
+    while (count-- > 0 && at < s.size()) qv_wide_next(s, at);
+    return at;
 }
 
 ValuePtr f_substr(Impl&, Args& a) {
@@ -508,15 +516,15 @@ ValuePtr f_substr(Impl&, Args& a) {
     const std::wstring& s = as_str(a[0]);
     int32_t start = as_int(a[1]);
     if (start < 1) fail(L"bad argument value: positive: " + to_string(a[1], false));
-    size_t from = size_t(start) - 1;
+    size_t from = characters_on(s, 0, size_t(start) - 1);
     if (from >= s.size()) return make_str(L"");
-    size_t len = std::wstring::npos;
+    size_t to = s.size();
     if (a.size() == 3) {
         int32_t n = as_int(a[2]);
         if (n < 0) fail(L"bad argument value: non-negative: " + to_string(a[2], false));
-        len = size_t(n);
+        to = characters_on(s, from, size_t(n));
     }
-    return make_str(s.substr(from, len));
+    return make_str(s.substr(from, to - from));
 }
 
 ValuePtr f_strcase(Impl&, Args& a) {
@@ -570,13 +578,16 @@ ValuePtr f_chr(Impl&, Args& a) {
     argc(a, 1, 1);
     int32_t c = as_int(a[0]);
     if (c <= 0) return make_str(L"");
-    return make_str(std::wstring(1, wchar_t(c)));
+    std::wstring out;
+    qv_wide_append(out, char32_t(c));  // a surrogate pair where wchar_t is 16 bits; U+FFFD past U+10FFFF
+    return make_str(out);
 }
 
 ValuePtr f_ascii(Impl&, Args& a) {
     argc(a, 1, 1);
     const std::wstring& s = as_str(a[0]);
-    return make_int(s.empty() ? 0 : int32_t(s[0]));
+    size_t at = 0;
+    return make_int(s.empty() ? 0 : int32_t(qv_wide_next(s, at)));
 }
 
 // ---------------------------------------------------------- types and symbols

@@ -292,6 +292,14 @@ TEST_F(LispTest, Strings) {
         {L"(chr 65)", L"\"A\""},
         {L"(ascii \"A\")", L"65"},
         {L"(ascii \"\")", L"0"},
+        // characters beyond U+FFFF count as one, whatever the width of wchar_t
+        {L"(chr 119070)", L"\"\U0001D11E\""},
+        {L"(ascii \"\U0001D11E\")", L"119070"},
+        {L"(chr 1114112)", L"\"\uFFFD\""},
+        {L"(strlen \"a\U0001D11Eb\" \"\u00E7\")", L"4"},
+        {L"(substr \"a\U0001D11Eb\" 2 1)", L"\"\U0001D11E\""},
+        {L"(substr \"a\U0001D11Eb\" 3)", L"\"b\""},
+        {L"(substr \"a\U0001D11Eb\" 1 2)", L"\"a\U0001D11E\""},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.expected) << c.expr;
 }
