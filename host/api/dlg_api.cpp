@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "dcl/dcl_runtime.h"
+#include "qv/wide.h"
 
 using namespace qvdcl;
 
@@ -15,7 +16,7 @@ constexpr size_t kMaxImageOps = 200000;
 
 int copy_out(const std::wstring& text, wchar_t* out, int len) {
     if (!out || len <= 0) return RTERROR;
-    size_t n = std::min(text.size(), size_t(len - 1));
+    size_t n = qv_wide_cut(text, size_t(len - 1));  // whole characters only
     std::wmemcpy(out, text.c_str(), n);
     out[n] = 0;
     return RTNORM;

@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "session/text_rules.h"
 #include "sds/sds.h"
+#include "qv/wide.h"
 
 namespace qvhost {
 namespace {
@@ -38,7 +39,7 @@ std::wstring trim(const std::wstring& s) {
 
 void copy_out(const std::wstring& text, wchar_t* out, int len) {
     if (!out || len <= 0) return;
-    size_t n = std::min<size_t>(text.size(), size_t(len - 1));
+    size_t n = qv_wide_cut(text, size_t(len - 1));  // whole characters only
     std::wmemcpy(out, text.c_str(), n);
     out[n] = 0;
 }

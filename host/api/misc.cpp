@@ -17,6 +17,7 @@
 #include "session/drive_map.h"
 #include "platform/platform.h"
 #include "sds/sds.h"
+#include "qv/wide.h"
 
 using namespace qvhost;
 
@@ -24,7 +25,7 @@ namespace {
 
 void copy_out(const std::wstring& text, wchar_t* out, int len) {
     if (!out || len <= 0) return;
-    size_t n = std::min<size_t>(text.size(), size_t(len - 1));
+    size_t n = qv_wide_cut(text, size_t(len - 1));  // whole characters only
     std::wmemcpy(out, text.c_str(), n);
     out[n] = 0;
 }

@@ -41,3 +41,15 @@ inline size_t qv_wide_length(const std::wstring& text) {
     for (size_t i = 0; i < text.size(); ++n) qv_wide_next(text, i);
     return n;
 }
+
+// How many of the first `units` units of text a buffer of that many units takes whole: one less
+// where the last would be the first half of a surrogate pair, so no character is cut in two.
+inline size_t qv_wide_cut(const std::wstring& text, size_t units) {
+    if (units >= text.size()) return text.size();
+    if (qv_wide_is_utf16 && units > 0) {
+        char32_t last = static_cast<char32_t>(text[units - 1]) & 0xFFFF;
+        char32_t next = static_cast<char32_t>(text[units]) & 0xFFFF;
+        if (last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) --units;
+    }
+    return units;
+}

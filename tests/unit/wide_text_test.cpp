@@ -32,6 +32,18 @@ TEST(WideText, CodePointsBeyondTheBasicPlane) {
     EXPECT_EQ(out, L"\uFFFD");
 }
 
+TEST(WideText, FixedBuffersTakeWholeCharacters) {
+    const std::wstring text = L"a𝄞b";  // a, the clef (two units on Windows), b
+    const size_t clef = sizeof(wchar_t) == 2 ? 2 : 1;
+    // {units the buffer has room for, units it takes}
+    const std::pair<size_t, size_t> cases[] = {
+        {0, 0}, {1, 1}, {2, clef == 2 ? 1 : 2}, {1 + clef, 1 + clef}, {2 + clef, 2 + clef}, {99, 2 + clef}};
+    for (auto [room, kept] : cases) EXPECT_EQ(qv_wide_cut(text, room), kept) << room;
+    // a lone high surrogate at the end is no pair: kept as it is
+    const std::wstring lone = std::wstring(L"a") + wchar_t(0xD834) + L"b";
+    EXPECT_EQ(qv_wide_cut(lone, 2), 2u);
+}
+
 TEST(WideText, Conversions) {
     const std::wstring text = L"a𝄞b";
     const std::string utf8 = "a" + kClefUtf8 + "b";
