@@ -1,5 +1,7 @@
 #include "session/text_rules.h"
 
+#include "qv/wide.h"
+
 #include <memory>
 
 #include <cstddef>
@@ -94,18 +96,24 @@ bool is_letter(wchar_t c) {
 
 namespace {
 
+// Patterns and texts are read a character (code point) at a time, whatever the width of wchar_t:
+// "?" takes a character beyond U+FFFF whole where it is a surrogate pair.
+bool one_unit(char32_t c) { return !qv_wide_is_utf16 || c <= 0xFFFF; }
+bool digit_char(char32_t c) { return one_unit(c) && is_digit(wchar_t(c)); }
+bool letter_char(char32_t c) { return one_unit(c) && is_letter(wchar_t(c)); }
+
 struct Token {
     enum Kind { Literal, Digit, Letter, NonAlnum, AnyOne, Star, Class } kind = Literal;
-    wchar_t ch = 0;
+    char32_t ch = 0;
     bool negated = false;
-    std::vector<std::pair<wchar_t, wchar_t>> ranges;  // for Class
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // for Class
 
-    bool matches(wchar_t c) const {
+    bool matches(char32_t c) const {
         switch (kind) {
         case Literal: return c == ch;
-        case Digit: return is_digit(c);
-        case Letter: return is_letter(c);
-        case NonAlnum: return !is_digit(c) && !is_letter(c);
+        case Digit: return digit_char(c);
+        case Letter: return letter_char(c);
+        case NonAlnum: return !digit_char(c) && !letter_char(c);
         case AnyOne: return true;
         case Star: return false;
         case Class: {
@@ -134,20 +142,19 @@ bool read_class(const std::wstring& p, size_t& i, Token& tok) {
         tok.negated = true;
         ++j;
     }
-    std::vector<wchar_t> members;     // characters read so far, in order
+    std::vector<char32_t> members;     // characters read so far, in order
     std::vector<bool> escaped;
     bool first = true;
     while (j < p.size()) {
         wchar_t c = p[j];
         if (c == L']' && !first) break;
         if (c == L'`' && j + 1 < p.size()) {
-            members.push_back(p[j + 1]);
-            escaped.push_back(true);
-            j += 2;
-        } else {
-            members.push_back(c);
-            escaped.push_back(false);
             ++j;
+            members.push_back(qv_wide_next(p, j));
+            escaped.push_back(true);
+        } else {
+            members.push_back(qv_wide_next(p, j));
+            escaped.push_back(false);
         }
         first = false;
     }
@@ -155,7 +162,7 @@ bool read_class(const std::wstring& p, size_t& i, Token& tok) {
     // Turn members into ranges: x - y (an unescaped '-' between two members) is a range.
     for (size_t k = 0; k < members.size(); ++k) {
         if (k + 2 < members.size() && members[k + 1] == L'-' && !escaped[k + 1]) {
-            wchar_t a = members[k], b = members[k + 2];
+            char32_t a = members[k], b = members[k + 2];
             if (a > b) std::swap(a, b);
             tok.ranges.emplace_back(a, b);
             k += 2;
@@ -191,8 +198,8 @@ std::vector<SubPattern> compile(const std::wstring& p) {
         case L'`':
             t.kind = Token::Literal;
             if (i + 1 < p.size()) {
-                t.ch = p[i + 1];
-                i += 2;
+                ++i;
+                t.ch = qv_wide_next(p, i);
             } else {
                 t.ch = c;  // trailing backquote: itself
                 ++i;
@@ -217,8 +224,7 @@ std::vector<SubPattern> compile(const std::wstring& p) {
             break;
         default:
             t.kind = Token::Literal;
-            t.ch = c;
-            ++i;
+            t.ch = qv_wide_next(p, i);
             break;
         }
         sub.tokens.push_back(std::move(t));
@@ -237,12 +243,18 @@ bool match_tokens(const std::wstring& text, const std::vector<Token>& tokens) {
         if (p < m && tokens[p].kind == Token::Star) {
             star = p++;
             mark = t;
-        } else if (p < m && tokens[p].matches(upper ? to_upper(text[t]) : text[t])) {
-            ++t;
+            continue;
+        }
+        size_t next = t;
+        char32_t c = qv_wide_next(text, next);
+        if (upper && one_unit(c)) c = char32_t(to_upper(wchar_t(c)));
+        if (p < m && tokens[p].matches(c)) {
+            t = next;
             ++p;
         } else if (star != std::wstring::npos) {
             p = star + 1;
-            t = ++mark;
+            qv_wide_next(text, mark);
+            t = mark;
         } else {
             return false;
         }
@@ -278,7 +290,7 @@ WildPattern::WildPattern(const std::wstring& pattern) {
         bool literal = true;
         for (size_t i = 0; i + 1 < tokens.size() && literal; ++i) {
             if (tokens[i].kind != Token::Literal) literal = false;
-            else c->prefix += tokens[i].ch;
+            else qv_wide_append(c->prefix, tokens[i].ch);
         }
         c->prefix_only = literal;
     }

@@ -70,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{L"[ab", L"[ab", true}, MatchCase{L"a", L"[ab", false}, MatchCase{L"[", L"[", true},
         // spaces are ordinary characters
         MatchCase{L"10 x 20 x 3 x 4 x 5 x 6", L"#* x #* x #* x #* x #* x #*", true},
-        MatchCase{L"10 x 20 x 3", L"#* x #* x #* x #* x #* x #*", false}));
+        MatchCase{L"10 x 20 x 3", L"#* x #* x #* x #* x #* x #*", false},
+        // a character beyond U+FFFF is one character, whatever the width of wchar_t
+        MatchCase{L"a\U0001D11Eb", L"a?b", true}, MatchCase{L"a\U0001D11Eb", L"a??b", false},
+        MatchCase{L"\U0001D11E", L"[\U0001D11Ex]", true}, MatchCase{L"\U0001D11F", L"[\U0001D11Ex]", false},
+        MatchCase{L"\U0001D11F", L"[\U0001D100-\U0001D1FF]", true}, MatchCase{L"\U0001D11E", L"`\U0001D11E", true},
+        MatchCase{L"\U0001D11E1", L".#", true}, MatchCase{L"x\U0001D11E\U0001D11Ey", L"*\U0001D11Ey", true},
+        MatchCase{L"\U0001D11E\U0001D11E", L"\U0001D11E*", true}));
 
 TEST(Wcmatch, BacktrackingStaysFastOnHostilePatterns) {
     std::wstring text(2000, L'a');
