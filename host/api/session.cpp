@@ -17,6 +17,8 @@ struct Session {
     std::vector<std::wstring> script;
     size_t next_line = 0;
     bool console = false;
+    LineSource source;  // another front end's lines
+    EventListener listener;
     bool echo = false;
     std::deque<std::wstring> unread;
     std::ofstream transcript;
@@ -76,14 +78,17 @@ template <class Fields>
 void write_event(const char* event, const Fields& fields) {
     Session& s = session();
     std::lock_guard<std::mutex> guard(s.transcript_lock);
-    if (!s.transcript.is_open()) return;
+    if (!s.transcript.is_open() && !s.listener) return;
     std::string line = "{\"event\":\"";
     line += event;
     line += "\"";
     for (const Field& f : fields) {
         line += ",\"" + f.key + "\":" + encode_field(f);
     }
-    line += "}\n";
+    line += "}";
+    if (s.listener) s.listener(event, line);
+    if (!s.transcript.is_open()) return;
+    line += "\n";
     s.transcript << line;
     s.transcript.flush();
 }
@@ -148,6 +153,7 @@ std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
         s.unread.pop_front();
         return line;
     }
+    if (s.source) return s.source(prompt);
     if (s.console) {
         if (!prompt.empty()) {
             std::cout << to_utf8(prompt);
@@ -171,23 +177,38 @@ std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
 
 void unread_input_line(std::wstring line) { session().unread.push_front(std::move(line)); }
 
-bool interactive() { return session().console; }
+bool interactive() { return session().console || bool(session().source); }
 
 void use_script(std::vector<std::wstring> lines) {
     Session& s = session();
     s.script = std::move(lines);
     s.next_line = 0;
     s.console = false;
+    s.source = nullptr;
     s.unread.clear();
 }
 
 void use_console() {
     Session& s = session();
     s.console = true;
+    s.source = nullptr;
     s.unread.clear();
 }
 
 void set_echo(bool on) { session().echo = on; }
+
+void use_line_source(LineSource source) {
+    Session& s = session();
+    s.source = std::move(source);
+    s.console = false;
+    s.unread.clear();
+}
+
+void set_event_listener(EventListener listener) {
+    Session& s = session();
+    std::lock_guard<std::mutex> guard(s.transcript_lock);
+    s.listener = std::move(listener);
+}
 
 // --------------------------------------------------------------- transcript
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -93,5 +94,15 @@ void close_transcript();
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
 // Console echo of prints and prompts (on by default in the qvhost program, off in tests).
 void set_echo(bool on);
+
+// ------------------------------------------------------------ other front ends
+// A front end beside the script and the console (the graphical host): it gives the lines the
+// user types or clicks, as the console would (interactive() is true).
+using LineSource = std::function<std::optional<std::wstring>(const std::wstring& prompt)>;
+void use_line_source(LineSource source);
+// Hears every transcript event as it is written (the JSON line without its line end), whether
+// or not a transcript file is open. It runs on the thread that emits and must not emit itself.
+using EventListener = std::function<void(const char* event, const std::string& json)>;
+void set_event_listener(EventListener listener);
 
 }  // namespace qvhost

@@ -379,6 +379,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
         panning_ = false;
         QPoint d = mouse_ - pan_from_;
         set_view(Vec2{centre_.x - d.x() / scale_, centre_.y + d.y() / scale_}, scale_);
+        Q_EMIT user_moved_view();
         return;
     }
     if (e->button() != Qt::LeftButton || !press_) return;
@@ -400,6 +401,7 @@ void DrawingView::wheelEvent(QWheelEvent* e) {
     double steps = e->angleDelta().y() / 120.0;
     if (steps == 0) return;
     zoom_by(std::pow(1.25, steps), e->position());
+    Q_EMIT user_moved_view();
 }
 
 }  // namespace qvgui

@@ -53,6 +53,7 @@ Q_SIGNALS:
     void clicked(qvgui::Vec2 world);                         // left click, snapped
     void rectangle(qvgui::Box2 area, bool crossing);         // left drag
     void cursor_moved(qvgui::Vec2 world);
+    void user_moved_view();  // the user panned or zoomed with the mouse
 
 protected:
     void paintEvent(QPaintEvent*) override;

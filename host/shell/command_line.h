@@ -1,0 +1,39 @@
+// The command line both front ends share: the program options, the lines a user types at the
+// command prompt, scripts, and the system variables reported at the end of a session.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvhost {
+
+struct Options {
+    std::string script, drawing, out, svg, transcript;
+    std::vector<std::pair<wchar_t, std::filesystem::path>> drives;
+    std::vector<std::pair<std::wstring, std::wstring>> sets;
+};
+
+// `program` names the program in messages ("qvhost", "qvcad").
+void usage(const char* program);
+bool parse_args(int argc, char** argv, Options& o, const char* program = "qvhost");
+
+std::filesystem::path exe_folder();
+std::filesystem::path first_existing(const std::vector<std::filesystem::path>& candidates);
+
+// --set NAME=VALUE: the value is read according to the variable's type.
+bool apply_set(const std::wstring& name, const std::wstring& text, const char* program = "qvhost");
+
+// One line typed at the command prompt (or while a host command waits for an answer).
+void run_line(const std::wstring& raw);
+// QUIT or EXIT was typed.
+bool quit_typed();
+
+std::optional<std::vector<std::wstring>> read_script(const std::string& path);
+
+// The `end` event's system variables as a JSON object.
+std::string end_sysvars();
+
+}  // namespace qvhost
