@@ -354,7 +354,7 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
     emit("filedialog", {Field("title", title ? title : L""), Field("default", defname ? defname : L""),
                         Field("ext", ext ? ext : L""), Field("flags", flags)});
     std::optional<std::wstring> line = next_input_line(std::wstring(title ? title : L"File") + L": ");
-    if (!line) {
+    if (!line || sweep_esc_given()) {
         record_input(L"esc", L"");
         return RTCAN;
     }

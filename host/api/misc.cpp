@@ -318,9 +318,13 @@ QV_EXPORT int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* captio
         }
     } else {
         // A script answers with "<answer ...>"; without one the default button is pressed.
-        if (auto line = next_input_line()) {
+        if (auto line = next_optional_line()) {
             std::wstring word, rest;
-            if (special_line(*line, word, rest) && word == L"answer") {
+            if (sweep_esc_given()) {
+                word = L"answer";
+                rest = L"esc";
+            }
+            if (sweep_esc_given() || (special_line(*line, word, rest) && word == L"answer")) {
                 std::wstring a = to_lower(rest);
                 for (int b : buttons)
                     if (a == answer_name(b)) answer = b;

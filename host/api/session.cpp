@@ -1,6 +1,7 @@
 #include "api/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -26,7 +27,19 @@ struct Session {
     DriveMap drives;
     long held[3] = {0, 0, 0};
     std::mutex transcript_lock;
+    // the cancel sweep
+    bool armed = false;
+    bool esc_given = false;
+    long cancel_at = 0;
+    long unanswered_in_row = 0;
+    SweepCount count;
+    std::wstring sweep_command;
 };
+
+bool is_comment(const std::wstring& line) {
+    size_t first = line.find_first_not_of(L" \t");
+    return first != std::wstring::npos && line[first] == L'#';
+}
 
 Session& session() {
     static Session s;
@@ -146,8 +159,8 @@ std::string json_quote(const std::wstring& text) {
 
 // ------------------------------------------------------------------ input
 
-std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
-    Session& s = session();
+namespace {
+std::optional<std::wstring> read_next_line(Session& s, const std::wstring& prompt) {
     if (!s.unread.empty()) {
         std::wstring line = std::move(s.unread.front());
         s.unread.pop_front();
@@ -168,12 +181,84 @@ std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
         std::wstring line = s.script[s.next_line++];
         if (!line.empty() && line.back() == L'\r') line.pop_back();
         // A comment line is no answer at all.
-        size_t first = line.find_first_not_of(L" \t");
-        if (first != std::wstring::npos && line[first] == L'#') continue;
+        if (is_comment(line)) continue;
         return line;
     }
     return std::nullopt;
 }
+
+// One request for input: counted and perhaps answered with Esc by the cancel sweep.
+std::optional<std::wstring> take_line(const std::wstring& prompt, bool needed) {
+    Session& s = session();
+    s.esc_given = false;
+    if (s.armed) {
+        ++s.count.requests;
+        if (s.count.requests == s.cancel_at) {
+            s.count.cancelled = true;
+            s.esc_given = true;
+            s.unanswered_in_row = 0;
+            return std::wstring(L"<esc>");
+        }
+    }
+    std::optional<std::wstring> line = read_next_line(s, prompt);
+    if (s.armed) {
+        if (line) {
+            s.unanswered_in_row = 0;
+        } else {
+            if (needed) ++s.count.unanswered;
+            if (++s.unanswered_in_row > kSweepUnansweredLimit) {
+                emit("sweep-hang", {Field("command", s.sweep_command), Field("run", s.cancel_at),
+                                    Field("requests", s.count.requests)});
+                std::cerr << "qvhost: " << to_utf8(s.sweep_command) << " keeps asking after Esc (run "
+                          << s.cancel_at << ", request " << s.count.requests << ")\n";
+                close_transcript();
+                // The command cannot be unwound from here: it would ask forever.
+                std::_Exit(3);
+            }
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::wstring> next_input_line(const std::wstring& prompt) { return take_line(prompt, true); }
+std::optional<std::wstring> next_optional_line(const std::wstring& prompt) { return take_line(prompt, false); }
+
+void arm_cancel(long cancel_at, const std::wstring& command) {
+    Session& s = session();
+    s.armed = true;
+    s.cancel_at = cancel_at;
+    s.unanswered_in_row = 0;
+    s.count = SweepCount{};
+    s.sweep_command = command;
+}
+
+bool sweep_esc_given() { return session().esc_given; }
+
+SweepCount disarm_cancel() {
+    Session& s = session();
+    s.armed = false;
+    return s.count;
+}
+
+size_t script_lines_left() {
+    Session& s = session();
+    size_t n = s.unread.size();
+    for (size_t i = s.next_line; i < s.script.size(); ++i)
+        if (!is_comment(s.script[i])) ++n;
+    return n;
+}
+
+std::vector<std::wstring> take_script_rest() {
+    Session& s = session();
+    std::vector<std::wstring> rest(s.unread.begin(), s.unread.end());
+    s.unread.clear();
+    if (s.next_line < s.script.size()) rest.insert(rest.end(), s.script.begin() + long(s.next_line), s.script.end());
+    s.next_line = s.script.size();
+    return rest;
+}
+
 
 void unread_input_line(std::wstring line) { session().unread.push_front(std::move(line)); }
 

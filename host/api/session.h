@@ -20,9 +20,33 @@ class DriveMap;
 // nullopt when the script is exhausted or the console closed: callers treat it as Esc.
 // `prompt` is shown at the console (scripts ignore it).
 std::optional<std::wstring> next_input_line(const std::wstring& prompt = L"");
+// The same for a request that needs no line (a message box takes its default button without
+// one): an exhausted script is not counted against the command by the cancel sweep.
+std::optional<std::wstring> next_optional_line(const std::wstring& prompt = L"");
 // Puts a line back so the next call returns it (used when a request cannot take it).
 void unread_input_line(std::wstring line);
 bool interactive();
+
+// ----------------------------------------------------------- the cancel sweep
+// While armed, every request for input (a prompt, a selection, a pick, a dialog act, a message
+// box, a file dialog) is counted, and the `cancel_at`-th one is answered with "<esc>" instead of
+// the next line. Requests that find the script exhausted are counted as unanswered; a command
+// that goes on asking after kSweepUnansweredLimit of them in a row is stuck in a loop: the
+// session reports it (`sweep-hang` event) and ends with status 3.
+constexpr long kSweepUnansweredLimit = 200;
+struct SweepCount {
+    long requests = 0;    // requests made while armed
+    bool cancelled = false;  // the cancel_at-th request came and was answered with Esc
+    long unanswered = 0;  // requests that found no line left
+};
+void arm_cancel(long cancel_at, const std::wstring& command);
+// True when the latest line given was the sweep's Esc: requests that read a literal "<esc>"
+// line in their own way (a message box, a file dialog) take this one as a plain Esc.
+bool sweep_esc_given();
+SweepCount disarm_cancel();
+// Script lines not read yet (comment lines left out), and taking them all out of the script.
+size_t script_lines_left();
+std::vector<std::wstring> take_script_rest();
 
 // --------------------------------------------------------------- transcript
 // One field of a transcript event. Values are JSON strings, numbers, booleans or string arrays.

@@ -126,6 +126,13 @@ Drawing::Drawing() : impl_(std::make_unique<Impl>()) {
 
 Drawing::~Drawing() = default;
 
+std::unique_ptr<Drawing> Drawing::clone() const {
+    auto copy = std::make_unique<Drawing>();
+    *copy->impl_ = *impl_;
+    copy->impl_->bind_hot_vars();  // the copied pointers still point into this drawing
+    return copy;
+}
+
 Handle Drawing::new_handle() { return impl_->seed++; }
 Handle Drawing::handle_seed() const { return impl_->seed; }
 Handle Drawing::model_space() const { return impl_->model_record; }

@@ -99,6 +99,8 @@ public:
     ~Drawing();
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
+    // An independent copy of the whole drawing (entities, tables, blocks, variables, handle seed).
+    std::unique_ptr<Drawing> clone() const;
 
     // ---- entities (model space)
     Entity* entity(Handle h);                 // any live or erased entity, null if none

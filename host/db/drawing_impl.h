@@ -125,6 +125,7 @@ struct Drawing::Impl {
     void init_vars();
     void fill_context(detail::MakeContext& ctx) const;
     const Drawing::Var* hot_vars[5] = {};  // CLAYER TEXTSTYLE DIMSTYLE HPNAME TEXTSIZE
+    void bind_hot_vars();  // points hot_vars at this drawing's own variables
 };
 
 namespace detail {

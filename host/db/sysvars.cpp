@@ -185,6 +185,11 @@ bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
 }  // namespace
 
+void Drawing::Impl::bind_hot_vars() {
+    const wchar_t* hot[5] = {L"CLAYER", L"TEXTSTYLE", L"DIMSTYLE", L"HPNAME", L"TEXTSIZE"};
+    for (int i = 0; i < 5; ++i) hot_vars[i] = &vars[hot[i]].var;  // map nodes do not move
+}
+
 void Drawing::Impl::init_vars() {
     for (const Def& d : kDefs) {
         Var v;
@@ -199,8 +204,7 @@ void Drawing::Impl::init_vars() {
         }
         vars[d.name] = detail::VarSlot{std::move(v)};
     }
-    const wchar_t* hot[5] = {L"CLAYER", L"TEXTSTYLE", L"DIMSTYLE", L"HPNAME", L"TEXTSIZE"};
-    for (int i = 0; i < 5; ++i) hot_vars[i] = &vars[hot[i]].var;  // map nodes do not move
+    bind_hot_vars();
     if (const char* user = std::getenv("USER")) {
         std::wstring w;
         for (const char* p = user; *p; ++p) w += wchar_t(static_cast<unsigned char>(*p));

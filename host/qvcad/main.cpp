@@ -18,7 +18,7 @@
 #include "gui/main_window.h"
 #include "io/drawing_files.h"
 #include "io/slide.h"
-#include "shell/command_line.h"
+#include "qvcad/command_line.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "api/host_state.h"
 #include "api/input.h"
 #include "api/plugin_host.h"
+#include "api/resbuf.h"
 #include "api/session.h"
 #include "api/text_rules.h"
 #include "commands/engine.h"
@@ -21,15 +23,305 @@
 #include "io/slide.h"
 #include "io/drawing_files.h"
 #include "lisp/lisp.h"
-#include "shell/command_line.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;
 
+namespace {
+
+struct Options {
+    std::string script, drawing, out, svg, transcript;
+    std::vector<std::pair<wchar_t, fs::path>> drives;
+    std::vector<std::pair<std::wstring, std::wstring>> sets;
+    bool names = false;
+};
+
+void usage() {
+    std::cerr << "usage: qvhost [--script FILE] [--drawing IN.dxf] [--out OUT.dxf] [--svg OUT.svg]\n"
+                 "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n"
+                 "       qvhost --names    (the plug-in's registered names, one a line)\n";
+}
+
+bool parse_args(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--drawing") { if (!value(o.drawing)) return false; }
+        else if (a == "--out") { if (!value(o.out)) return false; }
+        else if (a == "--svg") { if (!value(o.svg)) return false; }
+        else if (a == "--transcript") { if (!value(o.transcript)) return false; }
+        else if (a == "--drive") {
+            std::string d;
+            if (!value(d) || d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
+                std::cerr << "qvhost: --drive wants LETTER=DIR, e.g. C=drive_c\n";
+                return false;
+            }
+            o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), fs::path(d.substr(2)));
+        } else if (a == "--set") {
+            std::string s;
+            if (!value(s) || s.find('=') == std::string::npos || s.front() == '=') {
+                std::cerr << "qvhost: --set wants NAME=VALUE\n";
+                return false;
+            }
+            size_t eq = s.find('=');
+            o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
+        } else if (a == "--names") {
+            o.names = true;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else {
+            std::cerr << "qvhost: unknown option " << a << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path exe_folder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+fs::path first_existing(const std::vector<fs::path>& candidates) {
+    for (const fs::path& p : candidates)
+        if (fs::exists(p)) return p;
+    return {};
+}
+
+// --set NAME=VALUE: the value is read according to the variable's type.
+bool apply_set(const std::wstring& name, const std::wstring& text) {
+    qvdb::Drawing& dwg = drawing();
+    std::optional<qvdb::Drawing::Var> v = dwg.var(to_upper(name));
+    if (!v) {
+        std::cerr << "qvhost: unknown system variable " << to_utf8(name) << "\n";
+        return false;
+    }
+    qvdb::Drawing::Var next = *v;
+    try {
+        if (std::holds_alternative<std::wstring>(v->value)) {
+            next.value = text;
+        } else if (std::holds_alternative<double>(v->value)) {
+            size_t used = 0;
+            double d = std::stod(to_utf8(text), &used);
+            if (used != text.size()) throw std::invalid_argument("number");
+            next.value = d;
+        } else if (std::holds_alternative<int64_t>(v->value)) {
+            size_t used = 0;
+            long long i = std::stoll(to_utf8(text), &used);
+            if (used != text.size()) throw std::invalid_argument("integer");
+            next.value = int64_t(i);
+        } else {
+            auto p = parse_point(text, qvdb::Point3{});
+            if (!p) throw std::invalid_argument("point");
+            next.value = *p;
+        }
+    } catch (const std::exception&) {
+        std::cerr << "qvhost: bad value for " << to_utf8(name) << ": " << to_utf8(text) << "\n";
+        return false;
+    }
+    // The host's own settings (DWGNAME, DWGPREFIX, ...) are read-only to programs but not to --set.
+    dwg.force_var(to_upper(name), next);
+    return true;
+}
+
+std::wstring trim(const std::wstring& s) {
+    size_t a = s.find_first_not_of(L" \t");
+    if (a == std::wstring::npos) return L"";
+    size_t b = s.find_last_not_of(L" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool g_quit = false;
+void run_sweep(long only);
+
+// One line typed at the command prompt (or while a host command waits for an answer).
+void run_line(const std::wstring& raw) {
+    std::wstring line = trim(raw);
+    std::wstring word, rest;
+    bool special = special_line(line, word, rest);
+    if (host_command_open()) {
+        if (special && word == L"esc") {
+            record_input(L"esc", L"");
+            cancel_open_command();
+            return;
+        }
+        record_input(L"text", raw);
+        feed_tokens({Token::text_of(raw, true)});
+        return;
+    }
+    if (line.empty()) return;
+    if (special) {
+        if (word == L"esc") {
+            record_input(L"esc", L"");
+            return;
+        }
+        if (word == L"sweep") {
+            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
+            long only = 0;
+            if (!rest.empty()) {
+                wchar_t* end = nullptr;
+                only = std::wcstol(rest.c_str(), &end, 10);
+                if (*end || only < 1) only = -1;
+            }
+            if (only >= 0) {
+                record_input(L"sweep", rest);
+                run_sweep(only);
+                return;
+            }
+        }
+        record_input(L"text", line);
+        print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
+        return;
+    }
+    if (line[0] == L'(') {
+        record_input(L"lisp", line);
+        qvlisp::Interpreter::Result r = eval_lisp(line);
+        if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
+        return;
+    }
+    record_input(L"command", line);
+    std::wstring upper = to_upper(line);
+    if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
+        g_quit = true;
+        return;
+    }
+    std::wstring name = line;
+    if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
+    if (registered_code(L"C:" + name)) {
+        qvlisp::ValuePtr result;
+        invoke_registered(L"C:" + name, {}, &result);
+        return;
+    }
+    if (lisp().is_function(L"C:" + name)) {
+        qvlisp::Interpreter::Result r = lisp().call(L"C:" + name, {});
+        if (!r.ok && !r.handled) print_text(L"\n" + r.error + L"\n");
+        return;
+    }
+    if (is_host_command(name)) {
+        feed_tokens({Token::text_of(name, true)});
+        return;
+    }
+    print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
+}
+
+std::optional<std::vector<std::wstring>> read_script(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) text = text.substr(3);
+    std::vector<std::wstring> lines;
+    std::string line;
+    std::istringstream s(text);
+    while (std::getline(s, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(from_utf8(line));
+    }
+    return lines;
+}
+
+std::string end_sysvars() {
+    std::string json = "{";
+    bool first = true;
+    for (const wchar_t* name : {L"CMDECHO", L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER", L"ATTREQ", L"ATTDIA"}) {
+        auto v = read_var(name);
+        if (!v) continue;
+        if (!first) json += ",";
+        first = false;
+        json += "\"" + to_utf8(name) + "\":";
+        if (auto* s = std::get_if<std::wstring>(&v->value)) json += json_quote(*s);
+        else if (auto* i = std::get_if<int64_t>(&v->value)) json += std::to_string(*i);
+        else if (auto* d = std::get_if<double>(&v->value)) json += std::to_string(*d);
+        else json += "null";
+    }
+    return json + "}";
+}
+
+// The values the cancel sweep watches: a command must leave them as it found them.
+const wchar_t* const kWatched[] = {L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER"};
+
+std::string watched_values() {
+    std::string json = "{";
+    for (const wchar_t* name : kWatched) {
+        auto v = read_var(name);
+        if (json.size() > 1) json += ",";
+        json += "\"" + to_utf8(name) + "\":";
+        if (!v) json += "null";
+        else if (auto* t = std::get_if<std::wstring>(&v->value)) json += json_quote(*t);
+        else if (auto* i = std::get_if<int64_t>(&v->value)) json += std::to_string(*i);
+        else if (auto* d = std::get_if<double>(&v->value)) json += std::to_string(*d);
+        else json += "null";
+    }
+    return json + "}";
+}
+
+// <sweep>: the rest of the script is one command (its first line) and the answers to its requests.
+// The command is run again and again, each time from the drawing as it stood at <sweep>, with Esc
+// given at its 1st request, then its 2nd, 3rd... until a run makes fewer requests than the one
+// to cancel: that last run went through to its end. Each run is reported as a `sweep` event:
+// requests made, whether the Esc came, requests that found no answer left, answers left unread,
+// and the watched variables before and after. Leaks are reported as for any command.
+// With `only` (not 0) just the run with Esc at that request is made.
+void run_sweep(long only) {
+    constexpr long kMaxRuns = 5000;
+    std::vector<std::wstring> block = take_script_rest();
+    size_t first = 0;
+    while (first < block.size()) {
+        std::wstring t = trim(block[first]);
+        if (!t.empty() && t[0] != L'#') break;
+        ++first;
+    }
+    if (first == block.size()) {
+        print_text(L"\n<sweep> found no command after it.\n");
+        return;
+    }
+    std::wstring command = trim(block[first]);
+    std::vector<std::wstring> answers(block.begin() + long(first) + 1, block.end());
+    std::unique_ptr<qvdb::Drawing> start = drawing().clone();
+    qvdb::Point3 start_point = last_point();
+    for (long run = only ? only : 1; run <= (only ? only : kMaxRuns); ++run) {
+        replace_drawing(start->clone());
+        bump_drawing_generation();
+        set_last_point(start_point);
+        clear_quit_request();
+        std::string before = watched_values();
+        emit("sweep-run", {Field("command", command), Field("run", run)});
+        use_script(answers);
+        arm_cancel(run, command);
+        run_line(command);
+        // a host command the command left open takes the answers that follow, as at the prompt
+        while (host_command_open()) {
+            std::optional<std::wstring> line = next_input_line(open_command_prompt());
+            if (!line) break;
+            run_line(*line);
+        }
+        cancel_open_command();
+        SweepCount count = disarm_cancel();
+        emit("sweep", {Field("command", command), Field("run", run), Field("requests", count.requests),
+                       Field("cancelled", count.cancelled), Field("unanswered", count.unanswered),
+                       Field("unread", long(script_lines_left())), Field::raw_json("before", before),
+                       Field::raw_json("after", watched_values())});
+        if (!count.cancelled) break;
+    }
+    g_quit = false;
+    clear_quit_request();
+    use_script({});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     Options opt;
     if (!parse_args(argc, argv, opt)) {
-        usage("qvhost");
+        usage();
         return 2;
     }
     fs::path here = exe_folder();
@@ -51,7 +343,7 @@ int main(int argc, char** argv) {
         std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
         return 2;
     }
-    set_echo(true);
+    set_echo(!opt.names);
     register_builtin_commands();
     // image tiles of dialog pictures show the slides themselves
     qvdcl::set_slide_renderer([](const std::wstring& slide, int x, int y, int w, int h) {
@@ -88,9 +380,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (opt.names) {
+        for (const Registered& r : registered_names()) std::cout << to_utf8(r.name) << "\n";
+        unload_plugin();
+        return 0;
+    }
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
     // QUIT from a program takes effect here, after the command that asked for it has returned.
-    while (!quit_typed() && !quit_requested()) {
+    while (!g_quit && !quit_requested()) {
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
         std::optional<std::wstring> line = next_input_line(prompt);
         if (!line) break;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 #include <sys/resource.h>
 #include <csignal>
 #include <unistd.h>
@@ -19,17 +21,25 @@
 namespace qvtest {
 
 // What a message box showed, and the answer given to it.
+// The watch that answers it may outlive the test that set it up (a box that never came, on a
+// slow machine): `alive` tells the watch that the record is gone.
 struct SeenBox {
     bool shown = false;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    SeenBox() = default;
+    SeenBox(const SeenBox&) = delete;
+    SeenBox& operator=(const SeenBox&) = delete;
+    ~SeenBox() { *alive = false; }
 };
 
 // Answers the next message box with `button` as soon as it is shown, recording it.
 inline void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen, int triesLeft = 200)
 {
-    QTimer::singleShot(10, qApp, [button, seen, triesLeft]() {
+    QTimer::singleShot(10, qApp, [button, seen, triesLeft, alive = seen->alive]() {
+        if (!*alive) return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             if (triesLeft > 0)

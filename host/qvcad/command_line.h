@@ -1,5 +1,7 @@
-// The command line both front ends share: the program options, the lines a user types at the
+// qvcad's command line, as qvhost has it: the program options, the lines a user types at the
 // command prompt, scripts, and the system variables reported at the end of a session.
+// (qvhost keeps its own copy in host/shell/main.cpp with its test-only options and <sweep>;
+// the two meet when the host gets its one front-end interface.)
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "qvcad/command_line.h"
 
 #include <cstring>
 #include <fstream>
