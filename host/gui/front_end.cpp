@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "api/host_state.h"
+#include "api/input.h"
 #include "api/session.h"
 #include "commands/engine.h"
 #include "dcl/dcl.h"
@@ -28,8 +29,8 @@ constexpr unsigned kButtons = 0xF, kIcons = 0xF0;
 
 }  // namespace
 
-FrontEnd::FrontEnd(MainWindow* window, bool scripted, std::string grab)
-    : window_(window), scripted_(scripted), grab_(std::move(grab)) {
+FrontEnd::FrontEnd(MainWindow* window, bool scripted, std::string grab, int grab_at)
+    : window_(window), scripted_(scripted), grab_(std::move(grab)), grab_at_(grab_at) {
     qvhost::set_event_listener([this](const char* event, const std::string& json) { hear(event, json); });
     if (!scripted_) qvhost::use_line_source([this](const std::wstring& prompt) { return next_line(prompt); });
     qvdcl::Io& io = qvdcl::io();
@@ -141,10 +142,14 @@ std::optional<std::wstring> FrontEnd::next_line(const std::wstring& prompt) {
     }
     bool at_prompt = prompt == L"\nCommand: " && !qvhost::host_command_open();
     window_->set_idle(at_prompt);
-    if (!at_prompt) {
-        // a request: the rubber band starts at the last point given
-        window_->view()->set_base_point(std::nullopt);
+    if (at_prompt) last_was_point_ = false;
+    // a request after a point of the same command: the rubber band (and ortho) start at that point
+    std::optional<Vec2> base;
+    if (!at_prompt && last_was_point_) {
+        qvdb::Point3 p = qvhost::last_point();
+        base = Vec2{p.x, p.y};
     }
+    window_->view()->set_base_point(base);
     while (lines_.empty() && !closing_) {
         QEventLoop loop;
         loop_ = &loop;
@@ -154,6 +159,7 @@ std::optional<std::wstring> FrontEnd::next_line(const std::wstring& prompt) {
     if (lines_.empty()) return std::nullopt;
     std::wstring line = std::move(lines_.front());
     lines_.pop_front();
+    last_was_point_ = !at_prompt && qvhost::parse_point(line, qvhost::last_point()).has_value();
     return line;
 }
 
@@ -221,6 +227,7 @@ std::optional<std::wstring> FrontEnd::dialog_line(const std::wstring& prompt) {
     sds_hdlg top = running.back();
     DclDialog*& d = dialogs_[top];
     if (!d) {
+        if (scripted_ && !grab_.empty() && !grabbed_) ++dialogs_opened_;
         d = new DclDialog(top, window_);
         d->setModal(true);
     }
@@ -231,7 +238,7 @@ std::optional<std::wstring> FrontEnd::dialog_line(const std::wstring& prompt) {
     }
     if (scripted_) {
         QApplication::processEvents();
-        if (!grab_.empty() && !grabbed_) take_picture(d);
+        if (!grab_.empty() && !grabbed_ && dialogs_opened_ >= grab_at_) take_picture(d);
         return qvhost::next_input_line(prompt);
     }
     if (closing_) return std::nullopt;

@@ -25,9 +25,9 @@ class FrontEnd : public QObject {
     Q_OBJECT
 public:
     // `scripted`: the session reads a script (set up by the caller); else this front end gives
-    // the lines. `grab` names a PNG file to take a picture of the screen into when the first
-    // dialog is on it ("" for none).
-    FrontEnd(MainWindow* window, bool scripted, std::string grab = "");
+    // the lines. `grab` names a PNG file to take a picture of the screen into when the script's
+    // `grab_at`-th dialog is on it ("" for none).
+    FrontEnd(MainWindow* window, bool scripted, std::string grab = "", int grab_at = 1);
     ~FrontEnd() override;
 
     // Before the command prompt asks: shows what happened, redraws a changed drawing.
@@ -47,6 +47,8 @@ private:
     MainWindow* window_;
     bool scripted_;
     std::string grab_;
+    int grab_at_ = 1;
+    int dialogs_opened_ = 0;
     bool grabbed_ = false;
     bool closing_ = false;
     std::deque<std::wstring> lines_;
@@ -56,6 +58,7 @@ private:
     std::vector<std::pair<std::string, std::string>> events_;
     std::string pending_;       // "msgbox" or "filedialog" waiting for its answer
     std::string pending_json_;
+    bool last_was_point_ = false;  // the last line given in this command was a point
     bool changed_ = true;       // the drawing may have changed since the scene was built
     std::map<sds_hdlg, DclDialog*> dialogs_;
 

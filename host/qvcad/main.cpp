@@ -2,8 +2,10 @@
 // view, a command line, menus, real dialogs and the mouse. Takes qvhost's options; with --script
 // the script drives the session while the window shows it, and the program ends with the script.
 //
-// QVCAD_GRAB=FILE.png takes a picture of the screen when a script's first dialog is open.
+// QVCAD_GRAB=FILE.png takes a picture of the screen when a script's first dialog is open
+// (QVCAD_GRAB_AT=N: its N-th dialog).
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
     }
     qvgui::MainWindow window;
     const char* grab = std::getenv("QVCAD_GRAB");
-    qvgui::FrontEnd front(&window, scripted, grab ? grab : "");
+    const char* grab_at = std::getenv("QVCAD_GRAB_AT");
+    qvgui::FrontEnd front(&window, scripted, grab ? grab : "", grab_at ? std::max(1, std::atoi(grab_at)) : 1);
 
     const char* plugin_env = std::getenv("QV_PLUGIN");
     fs::path plugin = plugin_env ? fs::path(plugin_env)
