@@ -1,5 +1,6 @@
 #include "gui/drawing_view.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QMouseEvent>
@@ -17,12 +18,19 @@ const QColor kBackground(33, 40, 48);
 constexpr int kAperture = 10;  // snap aperture, pixels
 constexpr int kPickBox = 4;    // half the pick box, pixels
 constexpr int kDragStart = 4;  // pixels before a press becomes a rectangle
+constexpr double kSlowFrameMs = 40;  // frames slower than this are previewed while the view moves
 
 QColor colour(uint32_t rgb) { return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
 
 }  // namespace
 
 DrawingView::DrawingView(QWidget* parent) : QWidget(parent) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(150);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        render_now_ = true;
+        update();
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -285,12 +293,29 @@ size_t DrawingView::render(QImage& image) {
 }
 
 void DrawingView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!cache_valid_ && cache_.size() == size() && last_render_ms_ > kSlowFrameMs && !render_now_) {
+        // A slow drawing: the last frame, moved and scaled to the new view, stands in at once and
+        // the real frame follows when the wheel or the mouse has been still for a moment.
+        double k = scale_ / cache_scale_;
+        Vec2 corner{cache_centre_.x - width() / 2.0 / cache_scale_, cache_centre_.y + height() / 2.0 / cache_scale_};
+        QPointF at = to_screen(corner);
+        p.fillRect(rect(), kBackground);
+        p.drawImage(QRectF(at, QSizeF(cache_.width() * k, cache_.height() * k)), cache_);
+        settle_.start();
+        return;
+    }
     if (!cache_valid_ || cache_.size() != size()) {
         if (cache_.size() != size()) cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        QElapsedTimer clock;
+        clock.start();
         render(cache_);
+        last_render_ms_ = double(clock.nsecsElapsed()) / 1e6;
+        cache_centre_ = centre_;
+        cache_scale_ = scale_;
         cache_valid_ = true;
+        render_now_ = false;
     }
-    QPainter p(this);
     if (panning_) {
         // while the middle button drags, the last frame moves along
         p.fillRect(rect(), kBackground);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <unordered_map>
@@ -71,6 +72,11 @@ private:
     bool have_view_ = false;
     QImage cache_;
     bool cache_valid_ = false;
+    Vec2 cache_centre_;           // the view the cached frame shows
+    double cache_scale_ = 1;
+    double last_render_ms_ = 0;   // how long the last full frame took
+    bool render_now_ = false;     // the view has settled: draw the real frame
+    QTimer settle_;
     // mouse
     bool panning_ = false;
     QPoint pan_from_;

@@ -289,6 +289,7 @@ bool MainWindow::open_file(const QString& path) {
         QMessageBox::warning(this, "qvcad", QString::fromStdString(error));
         return false;
     }
+    if (opened_handler_) opened_handler_();
     rebuild_scene();
     view_->zoom_extents();
     set_modified(false);

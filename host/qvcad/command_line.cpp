@@ -12,6 +12,7 @@
 #include "api/text_rules.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
+#include <memory>
 #include "lisp/lisp.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +124,48 @@ bool g_quit = false;
 
 bool quit_typed() { return g_quit; }
 
+// ---- undo: the drawing as it was before each command typed at the command prompt, so a
+// plug-in command with every host command it ran is one step.
+namespace {
+constexpr size_t kUndoSteps = 20;
+std::vector<std::unique_ptr<qvdb::Drawing>> g_undo, g_redo;
+}  // namespace
+
+void remember_for_undo() {
+    g_undo.push_back(drawing().clone());
+    if (g_undo.size() > kUndoSteps) g_undo.erase(g_undo.begin());
+    g_redo.clear();
+}
+
+bool undo_step() {
+    if (g_undo.empty()) {
+        print_text(L"\nNothing to undo.\n");
+        return false;
+    }
+    g_redo.push_back(drawing().clone());
+    replace_drawing(std::move(g_undo.back()));
+    g_undo.pop_back();
+    print_text(L"\nUndone.\n");
+    return true;
+}
+
+bool redo_step() {
+    if (g_redo.empty()) {
+        print_text(L"\nNothing to redo.\n");
+        return false;
+    }
+    g_undo.push_back(drawing().clone());
+    replace_drawing(std::move(g_redo.back()));
+    g_redo.pop_back();
+    print_text(L"\nRedone.\n");
+    return true;
+}
+
+void forget_undo() {
+    g_undo.clear();
+    g_redo.clear();
+}
+
 void run_line(const std::wstring& raw) {
     std::wstring line = trim(raw);
     std::wstring word, rest;
@@ -149,6 +192,7 @@ void run_line(const std::wstring& raw) {
     }
     if (line[0] == L'(') {
         record_input(L"lisp", line);
+        remember_for_undo();
         qvlisp::Interpreter::Result r = eval_lisp(line);
         if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
         return;
@@ -159,6 +203,17 @@ void run_line(const std::wstring& raw) {
         g_quit = true;
         return;
     }
+    std::wstring bare = upper;
+    while (!bare.empty() && (bare[0] == L'_' || bare[0] == L'.')) bare.erase(0, 1);
+    if (bare == L"U" || bare == L"UNDO") {
+        undo_step();
+        return;
+    }
+    if (bare == L"REDO") {
+        redo_step();
+        return;
+    }
+    remember_for_undo();
     std::wstring name = line;
     if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
     if (registered_code(L"C:" + name)) {

@@ -33,6 +33,14 @@ void run_line(const std::wstring& raw);
 // QUIT or EXIT was typed.
 bool quit_typed();
 
+// Undo at the granularity of a typed command: run_line keeps the drawing as it was before each
+// command or Lisp expression typed at the prompt (the last 20); U / UNDO and REDO typed there
+// step back and forth. forget_undo() drops them (a drawing opened from a file).
+void remember_for_undo();
+bool undo_step();
+bool redo_step();
+void forget_undo();
+
 std::optional<std::vector<std::wstring>> read_script(const std::string& path);
 
 // The `end` event's system variables as a JSON object.

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         std::cerr << "qvcad: cannot load the plug-in " << plugin << ": " << error << "\n";
         return 1;
     }
+    window.set_opened_handler([] { forget_undo(); });
     window.build_command_menus();
     window.rebuild_scene();
     window.view()->zoom_extents();
