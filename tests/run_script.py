@@ -14,11 +14,18 @@ expectations written in the script itself, as comment lines:
         write the drawing and check it with ezdxf's audit
     #exit N
         qvhost must end with this status (default 0)
+    #expect-file-end Quintavelo/Resultados/x.txt "text"
+        the file, read from the session's drive C: (Windows-1252, CR LF kept as they are), must
+        end with this JSON string
+
+Every session runs on its own copy of the drive given, so a session never changes the
+installed tree and sessions may run side by side.
 """
 import argparse
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -49,10 +56,11 @@ def main():
     ap.add_argument("--script", required=True)
     args = ap.parse_args()
 
-    expects, nones, counts, options = [], [], [], []
+    expects, nones, counts, options, file_ends = [], [], [], [], []
     audit = False
     exit_status = 0
-    with open(args.script, encoding="utf-8") as f:
+    # the expectations are UTF-8; other lines may hold any bytes a test feeds qvhost
+    with open(args.script, encoding="utf-8", errors="surrogateescape") as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip("\r\n")
             if line.startswith("#expect-none "):
@@ -61,6 +69,10 @@ def main():
                 rest = line[len("#expect-count "):]
                 number, _, spec = rest.partition(" ")
                 counts.append((n, int(number), json.loads(spec)))
+            elif line.startswith("#expect-file-end "):
+                rest = line[len("#expect-file-end "):]
+                path, _, text = rest.partition(" ")
+                file_ends.append((n, path, json.loads(text)))
             elif line.startswith("#expect "):
                 expects.append((n, json.loads(line[len("#expect "):])))
             elif line.startswith("#option "):
@@ -75,8 +87,10 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         transcript = os.path.join(tmp, "t.jsonl")
         out = os.path.join(tmp, "out.dxf")
+        drive = os.path.join(tmp, "drive_c")
+        shutil.copytree(args.drive, drive, symlinks=True)
         cmd = [args.qvhost, "--script", args.script, "--transcript", transcript,
-               "--drive", "C=" + args.drive, "--out", out, "--svg", os.path.join(tmp, "out.svg")] + options
+               "--drive", "C=" + drive, "--out", out, "--svg", os.path.join(tmp, "out.svg")] + options
         run = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         failures = []
         if run.returncode != exit_status:
@@ -106,6 +120,16 @@ def main():
             got = sum(1 for e in events if includes(e, want))
             if got != number:
                 failures.append("line %d: %d events %s, expected %d" % (n, got, json.dumps(want, ensure_ascii=False), number))
+        for n, path, text in file_ends:
+            local = os.path.join(drive, *path.replace("\\", "/").split("/"))
+            if not os.path.exists(local):
+                failures.append("line %d: no file %s" % (n, path))
+                continue
+            with open(local, "rb") as f:
+                have = f.read().decode("cp1252", errors="replace")
+            if not have.endswith(text):
+                failures.append("line %d: %s ends with %s, expected %s" % (
+                    n, path, json.dumps(have[-80:], ensure_ascii=False), json.dumps(text, ensure_ascii=False)))
         if audit and run.returncode == 0:
             here = os.path.dirname(os.path.abspath(__file__))
             check = subprocess.run(["/usr/bin/python3", os.path.join(here, "dxf_audit.py"), out], capture_output=True)

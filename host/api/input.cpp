@@ -119,7 +119,7 @@ int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result
                 [&](const std::wstring& t) {
                     // A bare number with a base point is a distance along the last direction: not
                     // supported here, so it must be a point.
-                    auto p = parse_point(t, origin);
+                    auto p = point_answer(t, origin);
                     if (!p) return false;
                     got = *p;
                     return true;
@@ -169,6 +169,16 @@ std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::P
         p.z += origin.z;
     }
     return p;
+}
+
+// A point typed, or "<pick x,y>": a click at that point, as a mouse gives it at a point request.
+std::optional<qvdb::Point3> point_answer(const std::wstring& text, const qvdb::Point3& origin) {
+    std::wstring word, rest;
+    if (special_line(text, word, rest)) {
+        if (word != L"pick") return std::nullopt;
+        return parse_point(rest, qvdb::Point3{});
+    }
+    return parse_point(text, origin);
 }
 
 bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest) {
@@ -274,7 +284,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
                         v = value;
                         return true;
                     }
-                    auto p = parse_point(t, g_last_point);
+                    auto p = point_answer(t, g_last_point);
                     if (!p) return false;
                     if (base) {
                         qvdb::Point3 b{base[0], base[1], base[2]};
@@ -389,8 +399,9 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
 
 QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picked) {
     take_initget();
-    prompt_text(prompt ? prompt : L"\nSelect entity: ");
-    std::optional<std::wstring> line = read_answer(prompt ? prompt : L"");
+    const std::wstring asked = prompt ? prompt : L"\nSelect entity: ";
+    prompt_text(asked);
+    std::optional<std::wstring> line = read_answer(asked);
     if (!line) return RTCAN;
     std::wstring text = trim(*line);
     if (text.empty()) {

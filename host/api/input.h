@@ -11,6 +11,9 @@ namespace qvhost {
 // Parses "x,y", "x,y,z", "@dx,dy[,dz]" (relative to `last`) and "d<a", "@d<a" (polar, a in degrees).
 std::optional<qvdb::Point3> parse_point(const std::wstring& text, const qvdb::Point3& last);
 
+// An answer at a point request: a point as parse_point reads it, or "<pick x,y>" (a click there).
+std::optional<qvdb::Point3> point_answer(const std::wstring& text, const qvdb::Point3& last);
+
 // A special script line "<word rest>": fills word and rest and returns true.
 bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest);
 

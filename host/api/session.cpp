@@ -22,6 +22,7 @@ struct Session {
     EventListener listener;
     bool echo = false;
     std::deque<std::wstring> unread;
+    ConsoleReader reader;
     std::ofstream transcript;
     std::unique_ptr<qvdb::Drawing> drawing;
     DriveMap drives;
@@ -44,24 +45,6 @@ bool is_comment(const std::wstring& line) {
 Session& session() {
     static Session s;
     return s;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 std::string encode_field(const Field& f) {
@@ -110,50 +93,41 @@ void write_event(const char* event, const Fields& fields) {
 
 std::string to_utf8(const std::wstring& text) { return encode_utf8(text); }
 
-std::wstring from_utf8(const std::string& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = text[i];
-        char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out += wchar_t(0xFFFD); ++i; continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
-        out += wchar_t(cp);
-        i += extra + 1;
-    }
-    return out;
-}
+std::wstring from_utf8(const std::string& text) { return decode_utf8(text); }
 
 std::string json_quote(const std::wstring& text) {
+    // Runs of plain characters go through the one UTF-8 encoder (which turns lone surrogates and
+    // values beyond U+10FFFF into U+FFFD), so the transcript is always valid UTF-8.
     std::string out = "\"";
+    std::wstring plain;
+    auto flush = [&] {
+        out += encode_utf8(plain);
+        plain.clear();
+    };
     for (wchar_t wc : text) {
         char32_t c = char32_t(wc);
+        const char* escape = nullptr;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-                out += buf;
-            } else {
-                append_utf8(out, c);
-            }
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        default: break;
+        }
+        if (escape) {
+            flush();
+            out += escape;
+        } else if (c < 0x20) {
+            flush();
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+            out += buf;
+        } else {
+            plain += wc;
         }
     }
+    flush();
     return out + "\"";
 }
 
@@ -168,12 +142,16 @@ std::optional<std::wstring> read_next_line(Session& s, const std::wstring& promp
     }
     if (s.source) return s.source(prompt);
     if (s.console) {
-        if (!prompt.empty()) {
-            std::cout << to_utf8(prompt);
-        }
-        std::cout << std::flush;
         std::string raw;
-        if (!std::getline(std::cin, raw)) return std::nullopt;
+        if (s.reader) {
+            std::optional<std::string> got = s.reader(to_utf8(prompt));
+            if (!got) return std::nullopt;
+            raw = std::move(*got);
+        } else {
+            if (!prompt.empty()) std::cout << to_utf8(prompt);
+            std::cout << std::flush;
+            if (!std::getline(std::cin, raw)) return std::nullopt;
+        }
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         return from_utf8(raw);
     }
@@ -294,6 +272,8 @@ void set_event_listener(EventListener listener) {
     std::lock_guard<std::mutex> guard(s.transcript_lock);
     s.listener = std::move(listener);
 }
+
+void set_console_reader(ConsoleReader reader) { session().reader = std::move(reader); }
 
 // --------------------------------------------------------------- transcript
 

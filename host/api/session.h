@@ -113,6 +113,10 @@ long ledger_held(Resource kind);
 // Used by the qvhost program and by tests.
 void use_script(std::vector<std::wstring> lines);  // lines to answer from, in order
 void use_console();                                // read from standard input
+// The console's line reader: shows `prompt` (UTF-8) and returns the line typed, nullopt at the
+// end of input. Without one, lines are read from standard input as they come.
+using ConsoleReader = std::function<std::optional<std::string>(const std::string& prompt)>;
+void set_console_reader(ConsoleReader reader);
 bool open_transcript(const std::filesystem::path& file);
 void close_transcript();
 void set_drive(wchar_t letter, const std::filesystem::path& folder);

@@ -439,7 +439,7 @@ bool cmd_boundary(CommandContext& ctx) {
         if (!p) return false;
         if (entered) break;
         if (!kw.empty()) {
-            print_text(L"\nThe boundary set is every visible line, arc, circle and polyline; islands are ignored.\n");
+            echo_text(L"\nThe boundary set is every visible line, arc, circle and polyline; islands are ignored.\n");
             continue;
         }
         Point3 w = current_ucs().to_world(*p);
@@ -456,7 +456,7 @@ bool cmd_boundary(CommandContext& ctx) {
         if (!make_entity(list)) return ctx.fail(L"\nThe boundary could not be made.\n");
         ++made;
     }
-    print_text(L"\nBOUNDARY created " + std::to_wstring(made) + (made == 1 ? L" polyline\n" : L" polylines\n"));
+    echo_text(L"\nBOUNDARY created " + std::to_wstring(made) + (made == 1 ? L" polyline\n" : L" polylines\n"));
     return true;
 }
 

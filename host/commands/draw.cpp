@@ -106,7 +106,7 @@ bool cmd_pline(CommandContext& ctx) {
     auto first = ctx.point(L"\nSpecify start point: ");
     if (!first) return false;
     double width = std::max(real_var(L"PLINEWID", 0), 0.0);
-    print_text(L"\nCurrent line-width is " + real_text(width) + L"\n");
+    echo_text(L"\nCurrent line-width is " + real_text(width) + L"\n");
     std::vector<PlineVertex> v{PlineVertex{ucs.to_world(*first), width, width, 0}};
     Point3 last_ucs = *first;
     bool closed = false;
@@ -396,7 +396,7 @@ bool hatch_properties(CommandContext& ctx, HatchSettings& s) {
         if (!dbl) return false;
         s = HatchSettings{L"_USER", false, true, *a, *sp, *dbl == L"Yes"};
     } else if (up == L"?") {
-        print_text(L"\nPatterns: SOLID, ANSI31 and user-defined lines; other names are kept as given.\n");
+        echo_text(L"\nPatterns: SOLID, ANSI31 and user-defined lines; other names are kept as given.\n");
         return hatch_properties(ctx, s);
     } else {
         auto sc = real_or_default(ctx, L"\nSpecify a scale for the pattern <" + real_text(s.scale) + L">: ", s.scale);
@@ -566,7 +566,7 @@ void report_area(double area, double perimeter, bool circle) {
     qvdb::Drawing& d = drawing();
     d.force_var(L"AREA", qvdb::Drawing::Var{5001, area, true});
     d.force_var(L"PERIMETER", qvdb::Drawing::Var{5001, perimeter, true});
-    print_text(L"\nArea = " + real_text(area) + (circle ? L", Circumference = " : L", Perimeter = ") +
+    echo_text(L"\nArea = " + real_text(area) + (circle ? L", Circumference = " : L", Perimeter = ") +
                real_text(perimeter) + L"\n");
 }
 
@@ -734,7 +734,7 @@ bool cmd_plan(CommandContext& ctx) {
         if (!name) return false;
     }
     drawing().force_var(L"VIEWDIR", qvdb::Drawing::Var{5009, dir, true});
-    print_text(L"\nRegenerating model.\n");
+    echo_text(L"\nRegenerating model.\n");
     return true;
 }
 

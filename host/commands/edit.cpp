@@ -502,7 +502,7 @@ void trim_fence(Trimmer& trimmer, const std::vector<Point3>& fence) {
 }
 
 bool cmd_trim(CommandContext& ctx) {
-    print_text(L"\nCurrent settings: Projection=UCS, Edge=None\nSelect cutting edges ...");
+    echo_text(L"\nCurrent settings: Projection=UCS, Edge=None\nSelect cutting edges ...");
     auto edges = ctx.selection(L"\nSelect objects or <select all>: ");
     if (!edges) return false;
     Trimmer trimmer(drawing(), *edges);

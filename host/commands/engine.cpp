@@ -60,10 +60,11 @@ void finish_if_done() {
     }
 }
 
-bool start_command(const std::wstring& name, const HostCommand& fn) {
+bool start_command(const std::wstring& name, const HostCommand& fn, bool by_user) {
     g_open = std::make_unique<OpenCommand>();
     OpenCommand* cmd = g_open.get();
     cmd->context.command_name = name;
+    cmd->context.started_by_user = by_user;
     {
         std::unique_lock<std::mutex> guard(cmd->lock);
         cmd->thread = std::thread([cmd, fn] {
@@ -110,6 +111,12 @@ std::wstring strip_underscore(const std::wstring& s) {
 
 void register_host_command(const std::wstring& name, HostCommand fn) { command_table()[to_upper(name)] = std::move(fn); }
 
+std::vector<std::wstring> host_command_names() {
+    std::vector<std::wstring> names;
+    for (const auto& [name, fn] : command_table()) names.push_back(name);
+    return names;
+}
+
 bool is_host_command(const std::wstring& typed) {
     return command_table().count(bare_command_name(typed)) != 0;
 }
@@ -130,7 +137,7 @@ int feed_tokens(std::vector<Token> tokens) {
                 print_text(L"\nUnknown command \"" + token.text + L"\".\n");
                 return RTERROR;
             }
-            if (!start_command(name, it->second)) return RTERROR;
+            if (!start_command(name, it->second, token.from_user)) return RTERROR;
             continue;
         }
         if (token.kind == Token::Pause) {
@@ -147,7 +154,19 @@ int feed_tokens(std::vector<Token> tokens) {
     return RTNORM;
 }
 
-void cancel_open_command() {
+void echo_text(const std::wstring& text) {
+    OpenCommand* cmd = t_current;
+    if (cmd && !cmd->context.started_by_user) {
+        auto v = drawing().var(L"CMDECHO");
+        if (v) {
+            const int64_t* on = std::get_if<int64_t>(&v->value);
+            if (on && *on == 0) return;
+        }
+    }
+    print_text(text);
+}
+
+void cancel_open_command(bool announce) {
     if (!g_open) return;
     OpenCommand* cmd = g_open.get();
     {
@@ -165,7 +184,7 @@ void cancel_open_command() {
         wait_for_turn(*cmd, guard);
     }
     finish_if_done();
-    print_text(L"\n*Cancel*\n");
+    if (announce) print_text(L"\n*Cancel*\n");
 }
 
 // ------------------------------------------------------------ the context
@@ -217,7 +236,7 @@ std::optional<qvdb::Point3> CommandContext::point(const std::wstring& prompt, bo
                 if (entered) *entered = true;
                 return qvdb::Point3{};
             }
-            if (auto p = parse_point(t->text, last_point())) {
+            if (auto p = point_answer(t->text, last_point())) {
                 set_last_point(*p);
                 return p;
             }
@@ -274,7 +293,7 @@ std::optional<qvdb::Point3> CommandContext::point_or_keyword(const std::wstring&
                 if (entered) *entered = true;
                 return qvdb::Point3{};
             }
-            if (auto p = parse_point(t->text, last_point())) {
+            if (auto p = point_answer(t->text, last_point())) {
                 set_last_point(*p);
                 return p;
             }

@@ -65,6 +65,7 @@ public:
     bool fail(const std::wstring& message);
 
     std::wstring command_name;
+    bool started_by_user = false;  // typed at the command line, not given by a program
 
 private:
     std::optional<Token> pushed_;
@@ -75,12 +76,18 @@ using HostCommand = std::function<bool(CommandContext&)>;  // false: the command
 // Registers a host command under its English name (without prefixes), e.g. L"LINE".
 void register_host_command(const std::wstring& name, HostCommand fn);
 bool is_host_command(const std::wstring& typed);
+// The names of the host commands, in capitals and sorted.
+std::vector<std::wstring> host_command_names();
 
 // Feeds answers as sds_command does; returns RTNORM, RTERROR (a command failed or an unknown
 // command: the rest is dropped) or RTCAN (a pause was answered with Esc).
 int feed_tokens(std::vector<Token> tokens);
+// An echo line of a running host command ("Current line-width is ...", "Area = ..."): printed,
+// unless a program started the command while CMDECHO is 0, as a CAD host keeps such commands quiet.
+void echo_text(const std::wstring& text);
 // Cancels an open command (Esc at the command line, end of session).
-void cancel_open_command();
+// `announce` prints "*Cancel*" as an Esc does.
+void cancel_open_command(bool announce = true);
 std::wstring open_command_prompt();
 
 // Registers the built-in host commands (called once by the host at start).

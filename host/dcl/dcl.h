@@ -126,5 +126,9 @@ bool svg_to_png(const std::filesystem::path& svg_path, const std::filesystem::pa
 
 // The text form shown at the console: tiles with keys, labels, values and what can be clicked.
 std::wstring dialog_text_form(sds_hdlg dialog);
+// What the console shows again after an answer: the lines of the form `after` that differ from
+// `before` (line by line when the layout is the same, else the lines that are new), or
+// "(no change)".
+std::wstring form_changes(const std::wstring& before, const std::wstring& after);
 
 }  // namespace qvdcl

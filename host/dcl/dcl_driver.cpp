@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cwctype>
 #include <fstream>
+#include <set>
 
 #include "dcl/dcl_runtime.h"
 
@@ -328,8 +329,14 @@ int run_dialog(Dialog& d) {
         d.done = true;
         d.status = SDS_DLGCANCEL;
     }
+    std::wstring shown;  // the form as the console last showed it
     while (!d.done) {
-        if (io().interactive && io().interactive() && io().show) io().show(dialog_text_form(&d));
+        if (io().interactive && io().interactive() && io().show) {
+            // the whole dialog first; after each answer only what the answer changed
+            std::wstring now = dialog_text_form(&d);
+            io().show(shown.empty() ? now : form_changes(shown, now));
+            shown = now;
+        }
         std::optional<std::wstring> line = io().next_line ? io().next_line(L"Dialog " + d.name + L": ") : std::nullopt;
         if (!line) {
             record(L"esc", L"");
@@ -411,11 +418,10 @@ void form(const Tile& t, int depth, std::wstring& out) {
         out += pad + (t.kind == Kind::ListBox ? L"list " : L"popup ") +
                (label.empty() ? L"" : L"\"" + label + L"\" ") + L"= \"" + t.value + L"\"" + k +
                (t.key.empty() || !off.empty() ? L"" : L"  <tile " + t.key + L"=INDEX>") + off + L"\n";
-        size_t shown = std::min<size_t>(t.items.size(), 40);
-        for (size_t i = 0; i < shown; ++i) {
+        // every item, the chosen ones marked (the console pages a long form)
+        for (size_t i = 0; i < t.items.size(); ++i) {
             out += pad + (chosen(t, i) ? L"   > " : L"     ") + to_wide(long(i)) + L"  " + item_text(t.items[i]) + L"\n";
         }
-        if (shown < t.items.size()) out += pad + L"     ... " + to_wide(long(t.items.size() - shown)) + L" more\n";
         break;
     }
     case Kind::Image: case Kind::ImageButton: {
@@ -449,6 +455,36 @@ void form(const Tile& t, int depth, std::wstring& out) {
 }
 
 }  // namespace
+
+std::wstring form_changes(const std::wstring& before, const std::wstring& after) {
+    auto lines = [](const std::wstring& text) {
+        std::vector<std::wstring> out;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos) end = text.size();
+            out.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    };
+    std::vector<std::wstring> old_lines = lines(before), new_lines = lines(after);
+    std::wstring out;
+    if (old_lines.size() == new_lines.size()) {
+        // the same layout: the lines that differ where they stand
+        for (size_t i = 0; i < new_lines.size(); ++i)
+            if (new_lines[i] != old_lines[i]) out += new_lines[i] + L"\n";
+    } else {
+        // tiles or items came or went: the lines that were not there before
+        std::multiset<std::wstring> seen(old_lines.begin(), old_lines.end());
+        for (const std::wstring& line : new_lines) {
+            auto it = seen.find(line);
+            if (it != seen.end()) seen.erase(it);
+            else out += line + L"\n";
+        }
+    }
+    return out.empty() ? L"(no change)\n" : L"\n" + out;
+}
 
 std::wstring dialog_text_form(sds_hdlg handle) {
     Dialog* d = live_dialog(handle);

@@ -8,6 +8,7 @@
 
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
+#include "io/text_file.h"
 
 namespace qvdcl {
 
@@ -660,25 +661,7 @@ std::wstring decode_dcl_bytes(const std::string& bytes) {
     out.reserve(bytes.size());
     if (bytes.size() >= 3 && (unsigned char)bytes[0] == 0xEF && (unsigned char)bytes[1] == 0xBB &&
         (unsigned char)bytes[2] == 0xBF) {
-        for (size_t i = 3; i < bytes.size();) {
-            unsigned char c = bytes[i];
-            char32_t cp;
-            int extra;
-            if (c < 0x80) { cp = c; extra = 0; }
-            else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-            else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-            else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-            else { out += wchar_t(0xFFFD); ++i; continue; }
-            bool ok = true;
-            for (int k = 1; ok && k <= extra; ++k) {
-                if (i + k >= bytes.size() || ((unsigned char)bytes[i + k] & 0xC0) != 0x80) ok = false;
-                else cp = (cp << 6) | ((unsigned char)bytes[i + k] & 0x3F);
-            }
-            if (!ok) { out += wchar_t(0xFFFD); ++i; continue; }
-            out += wchar_t(cp);
-            i += extra + 1;
-        }
-        return out;
+        return qvhost::decode_utf8(bytes.substr(3));
     }
     // Windows-1252: 0x80-0x9F hold typographic signs; the rest is Latin-1.
     static const char16_t high[32] = {

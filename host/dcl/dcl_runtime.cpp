@@ -3,6 +3,9 @@
 #include "io/text_file.h"
 #include "dcl/dcl_runtime.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -30,16 +33,39 @@ State& state() {
 
 // ------------------------------------------------------------------------ io
 namespace {
+// Text for the console; at a terminal a text taller than the window waits for Enter after each
+// window-full, so nothing scrolls away unseen.
+void show_paged(const std::string& bytes) {
+    int rows = 0;
+    if (::isatty(0) && ::isatty(1)) {
+        winsize ws{};
+        rows = (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 2) ? ws.ws_row - 1 : 23;
+    }
+    size_t start = 0;
+    int lines = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        std::fwrite(bytes.data() + start, 1, end - start, stdout);
+        start = end;
+        if (rows > 0 && ++lines == rows && start < bytes.size()) {
+            std::fputs("-- more: Enter --", stdout);
+            std::fflush(stdout);
+            char c = 0;
+            while (::read(0, &c, 1) == 1 && c != '\n') {
+            }
+            lines = 0;
+        }
+    }
+    std::fflush(stdout);
+}
+
 Io default_io() {
     Io i;
     i.next_line = [](const std::wstring& prompt) { return qvhost::next_input_line(prompt); };
     i.interactive = [] { return qvhost::interactive(); };
     i.print = [](const std::wstring& text) { qvhost::print_text(text); };
-    i.show = [](const std::wstring& text) {
-        std::string bytes = utf8(text);
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        std::fflush(stdout);
-    };
+    i.show = [](const std::wstring& text) { show_paged(utf8(text)); };
     i.emit = [](const char* event, const std::vector<qvhost::Field>& fields) { qvhost::emit(event, fields); };
     i.resolve = [](const std::wstring& path) { return qvhost::resolve_path(path, false); };
     return i;

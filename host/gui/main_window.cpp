@@ -1,7 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
-#include <QCompleter>
+#include <QFile>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -15,7 +15,9 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cwctype>
 
+#include "api/completion.h"
 #include "api/host_state.h"
 #include "api/plugin_host.h"
 #include "api/session.h"
@@ -65,7 +67,13 @@ CommandLine::CommandLine(QWidget* parent) : QWidget(parent) {
     connect(input_, &QLineEdit::returnPressed, this, [this] {
         QString line = input_->text();
         input_->clear();
-        if (!line.trimmed().isEmpty() && (history_.isEmpty() || history_.back() != line)) history_.push_back(line);
+        if (!line.trimmed().isEmpty() && (history_.isEmpty() || history_.back() != line)) {
+            history_.push_back(line);
+            if (!history_file_.isEmpty()) {
+                QFile f(history_file_);
+                if (f.open(QIODevice::Append | QIODevice::Text)) f.write(line.toUtf8() + "\n");
+            }
+        }
         history_at_ = int(history_.size());
         Q_EMIT line_entered(line);
     });
@@ -82,11 +90,42 @@ void CommandLine::set_prompt(const QString& text) {
     prompt_->setText(shown.isEmpty() ? "Command:" : shown.section('\n', -1));
 }
 
-void CommandLine::set_completions(const QStringList& words) {
-    auto* c = new QCompleter(words, input_);
-    c->setCaseSensitivity(Qt::CaseInsensitive);
-    c->setCompletionMode(QCompleter::InlineCompletion);
-    input_->setCompleter(c);
+void CommandLine::use_history_file(const QString& path) {
+    history_file_ = path;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!f.atEnd()) {
+            QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (!line.isEmpty() && !line.startsWith('#')) history_.push_back(line);  // '#': a time stamp
+        }
+    }
+    while (history_.size() > 1000) history_.pop_front();
+    history_at_ = int(history_.size());
+}
+
+void CommandLine::complete() {
+    QString text = input_->text().left(input_->cursorPosition());
+    int start = int(text.size());
+    while (start > 0 && !QString(" \t\"'()").contains(text[start - 1])) --start;
+    std::wstring before = text.left(start).toStdWString(), word = text.mid(start).toStdWString();
+    std::vector<std::wstring> found = qvhost::completions(before, word, at_prompt_);
+    if (found.empty()) return;
+    // the longest common beginning, then the list when there are several
+    std::wstring common = found.front();
+    for (const std::wstring& f : found) {
+        size_t n = 0;
+        while (n < common.size() && n < f.size() && std::towlower(common[n]) == std::towlower(f[n])) ++n;
+        common.resize(n);
+    }
+    if (common.size() > word.size()) {
+        input_->setSelection(start, int(word.size()));
+        input_->insert(QString::fromStdWString(common));
+    }
+    if (found.size() > 1) {
+        QStringList shown;
+        for (size_t i = 0; i < found.size() && i < 60; ++i) shown << QString::fromStdWString(found[i]);
+        append(shown.join("  ") + (found.size() > 60 ? "  ..." : "") + "\n");
+    }
 }
 
 bool CommandLine::eventFilter(QObject* watched, QEvent* event) {
@@ -102,6 +141,10 @@ bool CommandLine::eventFilter(QObject* watched, QEvent* event) {
                 history_at_ = int(history_.size());
                 input_->clear();
             }
+            return true;
+        }
+        if (k->key() == Qt::Key_Tab) {
+            complete();
             return true;
         }
         if (k->key() == Qt::Key_Escape) {
@@ -167,6 +210,7 @@ void MainWindow::show_prompt(const std::wstring& text) {
 
 void MainWindow::set_idle(bool idle) {
     idle_ = idle;
+    command_line_->set_at_prompt(idle);
     if (idle) {
         command_line_->set_prompt("Command:");
         view_->set_base_point(std::nullopt);
@@ -228,16 +272,6 @@ void MainWindow::build_command_menus() {
         descriptions = read_command_descriptions(*file);
     std::vector<MenuCommand> commands = plugin_menu_commands(descriptions);
     add_command_menus(this, commands, [this](const QString& name) { run_command(name); });
-    QStringList words;
-    for (const MenuCommand& c : commands) words << qs(c.name);
-    for (const auto& reg : qvhost::registered_names())
-        if (reg.name.size() > 2 && (reg.name[0] == L'c' || reg.name[0] == L'C') && reg.name[1] == L':')
-            words << qs(reg.name.substr(2)).toLower();
-    for (const auto& [menu, names] : host_menu_commands())
-        for (const auto& n : names) words << qs(n);
-    words.removeDuplicates();
-    words.sort(Qt::CaseInsensitive);
-    command_line_->set_completions(words);
 }
 
 void MainWindow::run_command(const QString& name) {

@@ -91,7 +91,11 @@ public:
     explicit CommandLine(QWidget* parent = nullptr);
     void append(const QString& text);
     void set_prompt(const QString& text);
-    void set_completions(const QStringList& words);
+    // Tab completes as the console does (commands at the command prompt, Lisp names inside an
+    // expression); `at_prompt` says which.
+    void set_at_prompt(bool at_prompt) { at_prompt_ = at_prompt; }
+    // The history shared with qvhost's console: read from the file, each line entered added to it.
+    void use_history_file(const QString& path);
     QLineEdit* input() const { return input_; }
     QPlainTextEdit* history_view() const { return log_; }
     const QStringList& history() const { return history_; }
@@ -108,6 +112,9 @@ private:
     QLineEdit* input_;
     QStringList history_;
     int history_at_ = 0;
+    bool at_prompt_ = true;
+    QString history_file_;
+    void complete();
 };
 
 }  // namespace qvgui

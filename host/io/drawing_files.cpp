@@ -9,6 +9,29 @@
 #include "io/svg_writer.h"
 
 namespace qvhost {
+namespace {
+// What the drawing was when last opened, saved or marked: its DXF text, which is the same bytes
+// for the same drawing, kept as a hash and a length.
+struct Fingerprint {
+    size_t hash = 0;
+    size_t length = 0;
+    bool set = false;
+};
+Fingerprint g_saved;
+
+Fingerprint fingerprint_now() {
+    std::string text = dxf_text(drawing());
+    return Fingerprint{std::hash<std::string>{}(text), text.size(), true};
+}
+}  // namespace
+
+void mark_drawing_unchanged() { g_saved = fingerprint_now(); }
+
+bool drawing_changed() {
+    if (!g_saved.set) return true;
+    Fingerprint now = fingerprint_now();
+    return now.hash != g_saved.hash || now.length != g_saved.length;
+}
 
 bool open_drawing_file(const std::filesystem::path& file, std::string* error) {
     DxfReadReport report;
@@ -33,11 +56,14 @@ bool open_drawing_file(const std::filesystem::path& file, std::string* error) {
     replace_drawing(std::move(next));
     bump_drawing_generation();
     emit("file", {Field("op", L"open"), Field("path", drive_map().to_windows(full))});
+    mark_drawing_unchanged();
     return true;
 }
 
-bool save_drawing_file(const std::filesystem::path& file, std::string* error) {
-    return write_dxf(drawing(), file, error);
+bool save_drawing_file(const std::filesystem::path& file, std::string* error, bool mark_saved) {
+    if (!write_dxf(drawing(), file, error)) return false;
+    if (mark_saved) mark_drawing_unchanged();
+    return true;
 }
 
 bool save_drawing_picture(const std::filesystem::path& file, std::string* error) {

@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdlib>
@@ -747,6 +748,14 @@ bool Interpreter::is_function(const std::wstring& sym) const {
     if (!s) return false;
     ValuePtr v = impl_->lookup(s);
     return v && (v->type == Type::Subr || v->type == Type::Usubr);
+}
+
+std::vector<std::wstring> Interpreter::bound_symbols() const {
+    std::vector<std::wstring> names;
+    names.reserve(impl_->globals.size());
+    for (const auto& [sym, value] : impl_->globals) names.push_back(sym->text);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 ValuePtr Interpreter::get(const std::wstring& sym) const {

@@ -176,6 +176,8 @@ public:
     // that a loaded file defined).
     bool is_function(const std::wstring& sym) const;
 
+    // The names of every symbol holding a value (functions and variables), sorted.
+    std::vector<std::wstring> bound_symbols() const;
     ValuePtr get(const std::wstring& sym) const;  // nil when unbound
     void set(const std::wstring& sym, ValuePtr value);
     std::wstring to_string(const ValuePtr& v, bool princ) const;

@@ -87,6 +87,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.set_opened_handler([] { forget_undo(); });
+    // the history qvhost's console keeps: $QVHOST_HISTORY, else ~/.qvhost_history
+    if (!scripted) {
+        const char* chosen = std::getenv("QVHOST_HISTORY");
+        const char* home = std::getenv("HOME");
+        if (chosen && *chosen) window.command_line()->use_history_file(chosen);
+        else if (home && *home) window.command_line()->use_history_file(QString(home) + "/.qvhost_history");
+    }
     window.build_command_menus();
     window.rebuild_scene();
     window.view()->zoom_extents();

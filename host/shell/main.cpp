@@ -2,12 +2,14 @@
 // interactive command line, and writes the drawing as DXF and as an SVG picture.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
 #include "api/host_state.h"
 #include "api/input.h"
@@ -23,6 +25,7 @@
 #include "io/slide.h"
 #include "io/drawing_files.h"
 #include "lisp/lisp.h"
+#include "shell/console.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;
@@ -36,51 +39,103 @@ struct Options {
     bool names = false;
 };
 
-void usage() {
-    std::cerr << "usage: qvhost [--script FILE] [--drawing IN.dxf] [--out OUT.dxf] [--svg OUT.svg]\n"
-                 "              [--transcript OUT.jsonl] [--drive C=DIR] [--set NAME=VALUE]...\n"
-                 "       qvhost --names    (the plug-in's registered names, one a line)\n";
+const char* kScriptHelp =
+    "Without --script, an interactive command line: type a command, a Lisp expression in\n"
+    "parentheses, or QUIT. Tab completes command names and Lisp symbols, the arrow keys recall\n"
+    "earlier lines, Enter on an empty command line repeats the last command, Ctrl-C cancels\n"
+    "like Esc, and QUIT or Ctrl-D ends the session (asking first to save a changed drawing).\n"
+    "\n"
+    "Script lines are what the user types: a command name, a Lisp expression, or an answer\n"
+    "(a point x,y or x,y,z, a number, a keyword or text); an empty line is Enter; # starts a\n"
+    "comment. Special lines:\n"
+    "  <esc>                          cancel the current request\n"
+    "  <pick x,y>  <pick last>        pick an entity, or click a point at a point request\n"
+    "  <select all>  <select last>    answer a selection\n"
+    "  <select window x1,y1 x2,y2>  <select crossing x1,y1 x2,y2>  <select fence x1,y1 x2,y2 ...>\n"
+    "  <tile KEY=VALUE>  <click KEY>  set or activate a dialog tile\n"
+    "  <answer yes|no|ok|cancel>      answer a message box\n"
+    "  <file PATH>                    answer a file dialog\n"
+    "  <sweep>  <sweep K>             run the rest as one command, with Esc at each request in turn\n"
+    "                                 (or at request K only): the cancel sweep\n"
+    "\n"
+    "Environment:\n"
+    "  QV_PLUGIN            the plug-in library to load (default: libquintavelo.so beside qvhost\n"
+    "                       or in its library folder)\n"
+    "  QV_DIALOG_PICTURES   a folder that receives an SVG picture of every dialog shown\n"
+    "  QV_LOGINNAME         the LOGINNAME system variable (default: USER)\n"
+    "  QVHOST_HISTORY       the command-line history file (default: ~/.qvhost_history)\n"
+    "  HOME, USER           read for the two defaults above\n";
+
+#ifndef QV_VERSION
+#define QV_VERSION "unknown"
+#endif
+
+// Reads the command line; returns an exit status when the program must end at once (help,
+// version, a bad option), nullopt to go on.
+std::optional<int> parse_args(int argc, char** argv, Options& o) {
+    CLI::App app{"qvhost " QV_VERSION " - the stand-in CAD host: loads the Quintavelo plug-in, keeps a drawing, "
+                 "runs a script or an interactive command line, and writes DXF drawings and SVG pictures.",
+                 "qvhost"};
+    app.set_version_flag("--version", "qvhost " QV_VERSION);
+    std::vector<std::string> drives, sets;
+    app.add_option("--script", o.script, "run this script, then end")->type_name("FILE");
+    app.add_option("--drawing", o.drawing, "open this DXF drawing first")->type_name("IN.dxf");
+    app.add_option("--out", o.out, "write the drawing here at the end (DXF R2000)")->type_name("OUT.dxf");
+    app.add_option("--svg", o.svg, "write a picture of the drawing here at the end")->type_name("OUT.svg");
+    app.add_option("--transcript", o.transcript, "record the session here (JSON Lines)")->type_name("OUT.jsonl");
+    app.add_option("--drive", drives, "map a drive letter to a folder (default C: the installed drive_c)")
+        ->type_name("C=DIR")
+        ->allow_extra_args(false)
+        ->check([](const std::string& d) -> std::string {
+            if (d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0])))
+                return "--drive wants LETTER=DIR, e.g. C=drive_c";
+            return "";
+        });
+    app.add_option("--set", sets, "set a system variable before the script (e.g. DWGNAME=planta.dwg)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->check([](const std::string& s) -> std::string {
+            if (s.find('=') == std::string::npos || s.front() == '=') return "--set wants NAME=VALUE";
+            return "";
+        });
+    app.add_flag("--names", o.names, "print the plug-in's registered names, one a line, and end");
+    app.footer(kScriptHelp);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string why = e.what();
+        for (char& c : why)
+            if (c == '\n') c = ' ';
+        std::cerr << "qvhost: " << why << " (qvhost --help lists the options)\n";
+        return 2;
+    }
+    for (const std::string& d : drives)
+        o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), fs::path(d.substr(2)));
+    for (const std::string& s : sets) {
+        size_t eq = s.find('=');
+        o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
+    }
+    return std::nullopt;
 }
 
-bool parse_args(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--drawing") { if (!value(o.drawing)) return false; }
-        else if (a == "--out") { if (!value(o.out)) return false; }
-        else if (a == "--svg") { if (!value(o.svg)) return false; }
-        else if (a == "--transcript") { if (!value(o.transcript)) return false; }
-        else if (a == "--drive") {
-            std::string d;
-            if (!value(d) || d.size() < 3 || d[1] != '=' || !std::isalpha(static_cast<unsigned char>(d[0]))) {
-                std::cerr << "qvhost: --drive wants LETTER=DIR, e.g. C=drive_c\n";
-                return false;
-            }
-            o.drives.emplace_back(wchar_t(std::toupper(static_cast<unsigned char>(d[0]))), fs::path(d.substr(2)));
-        } else if (a == "--set") {
-            std::string s;
-            if (!value(s) || s.find('=') == std::string::npos || s.front() == '=') {
-                std::cerr << "qvhost: --set wants NAME=VALUE\n";
-                return false;
-            }
-            size_t eq = s.find('=');
-            o.sets.emplace_back(from_utf8(s.substr(0, eq)), from_utf8(s.substr(eq + 1)));
-        } else if (a == "--names") {
-            o.names = true;
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::cerr << "qvhost: unknown option " << a << "\n";
-            return false;
-        }
-    }
-    return true;
+// An output file the session will write at its end: checked at the start, so a path that
+// cannot be written is refused before any work is done. "" when it can be written.
+std::string unwritable(const std::string& file) {
+    fs::path path(file);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " cannot be written";
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return "the file cannot be written";
+    return "";
 }
 
 fs::path exe_folder() {
@@ -138,7 +193,22 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool g_quit = false;
+bool g_quit = false;          // the session ends (QUIT with nothing to save)
+bool g_quit_asked = false;    // the shell started the host's QUIT to end the session
+std::wstring g_last_command;  // what an empty Enter at the interactive command prompt repeats
+
+// QUIT typed, Ctrl-D or the end of a script: a changed drawing goes through the host's QUIT and
+// its save question; an unchanged one simply ends the session.
+void quit_session() {
+    if (!drawing_changed()) {
+        g_quit = true;
+        return;
+    }
+    g_quit_asked = true;
+    feed_tokens({Token::text_of(L"QUIT", true)});
+    // recorded as its own event: a session's end adds no prompt of a command to the transcript
+    if (host_command_open()) emit("quit", {Field("question", open_command_prompt())});
+}
 void run_sweep(long only);
 
 // One line typed at the command prompt (or while a host command waits for an answer).
@@ -189,9 +259,10 @@ void run_line(const std::wstring& raw) {
     record_input(L"command", line);
     std::wstring upper = to_upper(line);
     if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
-        g_quit = true;
+        quit_session();
         return;
     }
+    g_last_command = line;
     std::wstring name = line;
     if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
     if (registered_code(L"C:" + name)) {
@@ -217,7 +288,7 @@ std::optional<std::vector<std::wstring>> read_script(const std::string& path) {
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) text = text.substr(3);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
     std::vector<std::wstring> lines;
     std::string line;
     std::istringstream s(text);
@@ -244,6 +315,8 @@ std::string end_sysvars() {
     }
     return json + "}";
 }
+
+bool input_finished() { return !interactive() || qvshell::console_closed(); }
 
 // The values the cancel sweep watches: a command must leave them as it found them.
 const wchar_t* const kWatched[] = {L"OSMODE", L"ORTHOMODE", L"DIMZIN", L"CLAYER"};
@@ -320,14 +393,21 @@ void run_sweep(long only) {
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!parse_args(argc, argv, opt)) {
-        usage();
-        return 2;
+    if (std::optional<int> status = parse_args(argc, argv, opt)) return *status;
+    for (const auto& [option, file, what] : {std::tuple{"--out", opt.out, "the drawing"}, std::tuple{"--svg", opt.svg, "the picture"}}) {
+        if (file.empty()) continue;
+        std::string why = unwritable(file);
+        if (!why.empty()) {
+            std::cerr << "qvhost: cannot write " << what << " to " << file << " (" << option << "): " << why << "\n";
+            return 2;
+        }
     }
     fs::path here = exe_folder();
 
-    // Drives: C: defaults to the installed tree beside the program.
-    fs::path drive_c = first_existing({here / "drive_c", here.parent_path() / "drive_c"});
+    // Drives: C: defaults to the installed tree beside the program (a build folder), or in the
+    // data folder of an installed tree.
+    const fs::path data = here.parent_path() / QV_INSTALL_DATADIR;
+    fs::path drive_c = first_existing({here / "drive_c", here.parent_path() / "drive_c", data / "drive_c"});
     if (!drive_c.empty()) set_drive(L'C', drive_c);
     for (auto& [letter, dir] : opt.drives) {
         if (!fs::is_directory(dir)) {
@@ -336,8 +416,10 @@ int main(int argc, char** argv) {
         }
         set_drive(letter, fs::absolute(dir));
     }
-    set_support_folder(first_existing({here / "support", here.parent_path() / "support"}));
-    set_tools_folder(first_existing({here / "tools", here.parent_path() / "tools"}));
+    set_support_folder(first_existing({here / "support", here.parent_path() / "support", data / "support"}));
+    // the desktop programs: built in tools/ beside qvhost, installed beside it
+    fs::path tools = first_existing({here / "tools", here.parent_path() / "tools"});
+    set_tools_folder(tools.empty() ? here : tools);
 
     if (!opt.transcript.empty() && !open_transcript(opt.transcript)) {
         std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
@@ -360,7 +442,6 @@ int main(int argc, char** argv) {
     for (auto& [name, value] : opt.sets)
         if (!apply_set(name, value)) return 2;
 
-    std::vector<std::wstring> script;
     if (!opt.script.empty()) {
         auto lines = read_script(opt.script);
         if (!lines) {
@@ -370,15 +451,21 @@ int main(int argc, char** argv) {
         use_script(std::move(*lines));
     } else {
         use_console();
+        qvshell::start_console(qvshell::default_history_file());
     }
 
     const char* plugin_env = std::getenv("QV_PLUGIN");
-    fs::path plugin = plugin_env ? fs::path(plugin_env) : here / "libquintavelo.so";
+    fs::path plugin = plugin_env ? fs::path(plugin_env)
+                                 : first_existing({here / "libquintavelo.so",
+                                                   here.parent_path() / QV_INSTALL_LIBDIR / "libquintavelo.so"});
+    if (plugin.empty()) plugin = here / "libquintavelo.so";
     std::string error;
     if (!load_plugin(plugin, &error)) {
         std::cerr << "qvhost: cannot load the plug-in " << plugin << ": " << error << "\n";
         return 1;
     }
+    // What the user finds at the start is no change of theirs.
+    mark_drawing_unchanged();
 
     if (opt.names) {
         for (const Registered& r : registered_names()) std::cout << to_utf8(r.name) << "\n";
@@ -390,14 +477,45 @@ int main(int argc, char** argv) {
     while (!g_quit && !quit_requested()) {
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
         std::optional<std::wstring> line = next_input_line(prompt);
-        if (!line) break;
+        if (!line) {
+            if (host_command_open()) {
+                if (g_quit_asked) {
+                    // the save question got no answer: the input has ended (the session ends
+                    // too) or Ctrl-D was pressed at it (the session goes on)
+                    cancel_open_command(!input_finished());
+                    g_quit_asked = false;
+                    if (input_finished()) break;
+                    continue;
+                }
+                if (!input_finished()) {
+                    // Ctrl-D at a host command's request: Esc
+                    record_input(L"esc", L"");
+                    cancel_open_command();
+                    continue;
+                }
+                cancel_open_command();
+            }
+            // the end of the script, or Ctrl-D at the command prompt
+            if (g_quit_asked || !drawing_changed()) break;
+            quit_session();
+            continue;
+        }
+        if (interactive() && !host_command_open() && trim(*line).empty() && !g_last_command.empty()) {
+            // Enter at the command prompt repeats the last command
+            run_line(g_last_command);
+            continue;
+        }
+        bool asked = g_quit_asked && host_command_open();
         run_line(*line);
+        // the save question answered with Cancel (or Esc): the session goes on
+        if (asked && !host_command_open()) g_quit_asked = false;
     }
     cancel_open_command();
     unload_plugin();
+    qvshell::stop_console();
 
     int status = 0;
-    if (!opt.out.empty() && !save_drawing_file(opt.out, &error)) {
+    if (!opt.out.empty() && !save_drawing_file(opt.out, &error, false)) {
         std::cerr << "qvhost: " << error << "\n";
         status = 1;
     }

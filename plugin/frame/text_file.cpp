@@ -12,10 +12,10 @@ struct FileCloser {
     ~FileCloser() { if (f) std::fclose(f); }
 };
 
-bool write_all(FILE* f, const std::vector<std::wstring>& lines) {
-    for (const std::wstring& line : lines) {
-        std::string bytes = qv_cp1252_encode(line);
-        bytes += "\r\n";
+bool write_all(FILE* f, const std::vector<std::wstring>& lines, bool end_last = true) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string bytes = qv_cp1252_encode(lines[i]);
+        if (end_last || i + 1 < lines.size()) bytes += "\r\n";
         if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
     }
     return std::fflush(f) == 0;
@@ -46,12 +46,12 @@ std::optional<std::vector<std::wstring>> read_text_lines(const wchar_t* windows_
     return lines;
 }
 
-bool write_text_file(const wchar_t* windows_path, const std::vector<std::wstring>& lines) {
+bool write_text_file(const wchar_t* windows_path, const std::vector<std::wstring>& lines, bool end_last) {
     std::wstring temporary = std::wstring(windows_path) + L".tmp";
     {
         FileCloser file{_wfopen(temporary.c_str(), L"wb")};
         if (!file.f) return false;
-        if (!write_all(file.f, lines)) {
+        if (!write_all(file.f, lines, end_last)) {
             std::fclose(file.f);
             file.f = nullptr;
             _wremove(temporary.c_str());

@@ -72,7 +72,9 @@ bool write_report(const wchar_t* windows_path, const std::wstring& text) {
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return write_text_file(windows_path, lines);
+    // A text that does not end in a line break ends the file without one.
+    bool ends_with_break = text.empty() || text.back() == L'\n';
+    return write_text_file(windows_path, lines, ends_with_break);
 }
 
 bool same_entity(const sds_name a, const sds_name b) { return a[0] == b[0] && a[1] == b[1]; }

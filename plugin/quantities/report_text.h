@@ -23,7 +23,7 @@ std::wstring wformat(const wchar_t* format, ...);
 std::wstring decimal_text(double value, int decimals);
 
 // Splits report text at its line feeds and writes it whole or not at all (CR LF line ends,
-// Windows-1252). A text that does not end in a line feed gets one.
+// Windows-1252). The file ends as the text does: with a line end only where the text has one.
 bool write_report(const wchar_t* windows_path, const std::wstring& text);
 
 // Two entity names are the same entity.

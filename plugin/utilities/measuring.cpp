@@ -649,12 +649,11 @@ void cmd_projection(const Command&) {
     if (sds_getpoint(nullptr, L"\n-> Ponto inicial : ", first) != RTNORM) return;
     if (sds_getpoint(first, L"\n-> Ponto final : ", last) != RTNORM) return;
     projection_line(first, last);
-    int segments = 1;
     while (sds_getpoint(last, L"\n-> Próximo ponto : ", next) == RTNORM) {
         projection_line(last, next);
         copy_point(next, last);
-        ++segments;
     }
-    // One segment is not an outline: closing it would only draw it again backwards.
-    if (segments > 1 && !same_point(first, last)) projection_line(last, first);
+    // The outline is closed whenever it ends away from its start, a single segment included
+    // (which gives the segment and its way back).
+    if (!same_point(first, last)) projection_line(last, first);
 }

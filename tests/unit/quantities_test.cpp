@@ -148,7 +148,7 @@ TEST_F(Quantities, AreaListingAlignsAndTotalsTheCountedAreas) {
                            "\r\n\r\n\r\n2 blocos Brevanta_ACONTAR encontrados\r\n"
                            "\r\n                          Sala    15.500m2"
                            "\r\n                        Quarto    10.250m2"
-                           "\r\n\r\n                  \xC1rea total =      25.750\r\n";
+                           "\r\n\r\n                  \xC1rea total =      25.750";  // the file stops at the total
     EXPECT_EQ(report("\xC3\x81reas"), expected);
     auto shells = events_with("\"event\":\"shell\"");
     ASSERT_EQ(shells.size(), 1u);

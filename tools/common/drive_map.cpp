@@ -18,16 +18,19 @@ QString folderFromEnvironment(QChar letter)
     return QDir::cleanPath(QDir(value).absolutePath());
 }
 
-// The nearest "drive_c" beside the program's folder or one of its parents.
+// The nearest "drive_c" beside the program's folder or one of its parents (a build folder), or
+// in the data folder of an installed tree (share/quintavelo/drive_c beside bin/).
 QString defaultDriveC()
 {
     if (!QCoreApplication::instance())
         return {};
     QDir dir(QCoreApplication::applicationDirPath());
     for (;;) {
-        const QString candidate = dir.filePath(QStringLiteral("drive_c"));
-        if (QFileInfo(candidate).isDir())
-            return QDir::cleanPath(candidate);
+        for (const QString& name : {QStringLiteral("drive_c"), QStringLiteral("share/quintavelo/drive_c")}) {
+            const QString candidate = dir.filePath(name);
+            if (QFileInfo(candidate).isDir())
+                return QDir::cleanPath(candidate);
+        }
         if (!dir.cdUp())
             return {};
     }
