@@ -17,6 +17,7 @@
 #include "dcl/dcl_runtime.h"
 #include "gui/dcl_dialog.h"
 #include "gui/main_window.h"
+#include "io/drawing_files.h"
 
 namespace qvgui {
 
@@ -89,13 +90,6 @@ void FrontEnd::drain() {
             pending_json_ = json;
         } else if (event == "hostcmd" || event == "input") {
             changed_ = true;
-            if (event == "input") {
-                QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-                QString kind = o.value("kind").toString();
-                if (kind == "command" || kind == "lisp" || kind == "text") window_->set_modified(true);
-            } else {
-                window_->set_modified(true);
-            }
         }
     }
 }
@@ -107,6 +101,7 @@ void FrontEnd::refresh_drawing() {
         changed_ = false;
     }
     window_->sync_view();
+    window_->set_modified(qvhost::drawing_changed());
     window_->update_title();
 }
 

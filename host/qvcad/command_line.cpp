@@ -12,6 +12,7 @@
 #include "api/text_rules.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
+#include "io/drawing_files.h"
 #include <memory>
 #include "lisp/lisp.h"
 
@@ -119,10 +120,28 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool g_quit = false;
+bool g_quit = false;          // the session ends (QUIT with nothing to save)
+bool g_quit_asked = false;    // the shell started the host's QUIT to end the session
+std::wstring g_last_command;  // what an empty Enter at the command prompt repeats
 }  // namespace
 
 bool quit_typed() { return g_quit; }
+bool quit_asked() { return g_quit_asked; }
+void clear_quit_asked() { g_quit_asked = false; }
+const std::wstring& last_command() { return g_last_command; }
+
+// QUIT typed or the end of a script: a changed drawing goes through the host's QUIT and its save
+// question; an unchanged one simply ends the session.
+void quit_session() {
+    if (!drawing_changed()) {
+        g_quit = true;
+        return;
+    }
+    g_quit_asked = true;
+    feed_tokens({Token::text_of(L"QUIT", true)});
+    // recorded as its own event: a session's end adds no prompt of a command to the transcript
+    if (host_command_open()) emit("quit", {Field("question", open_command_prompt())});
+}
 
 // ---- undo: the drawing as it was before each command typed at the command prompt, so a
 // plug-in command with every host command it ran is one step.
@@ -200,9 +219,10 @@ void run_line(const std::wstring& raw) {
     record_input(L"command", line);
     std::wstring upper = to_upper(line);
     if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
-        g_quit = true;
+        quit_session();
         return;
     }
+    g_last_command = line;
     std::wstring bare = upper;
     while (!bare.empty() && (bare[0] == L'_' || bare[0] == L'.')) bare.erase(0, 1);
     if (bare == L"U" || bare == L"UNDO") {

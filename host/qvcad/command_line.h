@@ -30,8 +30,15 @@ bool apply_set(const std::wstring& name, const std::wstring& text, const char* p
 
 // One line typed at the command prompt (or while a host command waits for an answer).
 void run_line(const std::wstring& raw);
-// QUIT or EXIT was typed.
+// QUIT or EXIT was typed with nothing to save: the session ends.
 bool quit_typed();
+// QUIT typed (or the end of a script) with a changed drawing: the host's QUIT asks its save
+// question; quit_asked() tells that it was started so, until clear_quit_asked().
+void quit_session();
+bool quit_asked();
+void clear_quit_asked();
+// The last command typed at the prompt (an empty Enter there repeats it).
+const std::wstring& last_command();
 
 // Undo at the granularity of a typed command: run_line keeps the drawing as it was before each
 // command or Lisp expression typed at the prompt (the last 20); U / UNDO and REDO typed there

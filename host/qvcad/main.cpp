@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "api/host_state.h"
+#include "api/input.h"
 #include "api/plugin_host.h"
 #include "api/session.h"
 #include "commands/engine.h"
@@ -95,23 +96,56 @@ int main(int argc, char** argv) {
         else if (home && *home) window.command_line()->use_history_file(QString(home) + "/.qvhost_history");
     }
     window.build_command_menus();
+    // What the user finds at the start is no change of theirs.
+    mark_drawing_unchanged();
     window.rebuild_scene();
     window.view()->zoom_extents();
     window.show();
-    window.set_modified(false);
 
-    while (!quit_typed() && !quit_requested() && !front.closing()) {
+    // The loop of qvhost's command line: the end of a script or QUIT with a changed drawing goes
+    // through the host's QUIT and its save question. Closing the window asked its own question.
+    auto input_finished = [&] { return scripted || front.closing(); };
+    while (!quit_typed() && !quit_requested()) {
         front.at_command_prompt();
         std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
         std::optional<std::wstring> line = next_input_line(prompt);
-        if (!line) break;
+        if (!line) {
+            if (front.closing()) break;
+            if (host_command_open()) {
+                if (quit_asked()) {
+                    cancel_open_command(!input_finished());
+                    clear_quit_asked();
+                    if (input_finished()) break;
+                    continue;
+                }
+                if (!input_finished()) {
+                    record_input(L"esc", L"");
+                    cancel_open_command();
+                    continue;
+                }
+                cancel_open_command();
+            }
+            if (quit_asked() || !drawing_changed()) break;
+            quit_session();
+            continue;
+        }
+        if (!scripted && !host_command_open() && line->find_first_not_of(L" \t") == std::wstring::npos &&
+            !last_command().empty()) {
+            // Enter at the command prompt repeats the last command
+            std::wstring again = last_command();
+            run_line(again);
+            continue;
+        }
+        bool asked = quit_asked() && host_command_open();
         run_line(*line);
+        // the save question answered with Cancel (or Esc): the session goes on
+        if (asked && !host_command_open()) clear_quit_asked();
     }
-    cancel_open_command();
+    cancel_open_command(false);
     unload_plugin();
 
     int status = 0;
-    if (!opt.out.empty() && !save_drawing_file(opt.out, &error)) {
+    if (!opt.out.empty() && !save_drawing_file(opt.out, &error, false)) {
         std::cerr << "qvcad: " << error << "\n";
         status = 1;
     }

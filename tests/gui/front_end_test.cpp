@@ -2,6 +2,7 @@
 // endpoint snap and ortho), Esc, and a window selection reach the host's commands as a user's
 // input, and the drawing comes out as they asked.
 #include <QtTest>
+#include <QLineEdit>
 #include <deque>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "api/input.h"
 #include "api/session.h"
 #include "commands/engine.h"
+#include "commands/session_end.h"
 #include "db/drawing.h"
 #include "gui/front_end.h"
 #include "gui/main_window.h"
@@ -46,6 +48,12 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.rebuild_scene();
+    // Tab completes a command name at the command prompt, as the console does
+    QLineEdit* input = w.command_line()->input();
+    QTest::keyClicks(input, "circ");
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QString("circle"));
+    input->clear();
     DrawingView* v = w.view();
     v->set_view(Vec2{30, 20}, 8.0);
     QVERIFY(qvhost::drawing().set_var(L"OSMODE", qvdb::Drawing::Var{5003, int64_t(0), false}));
@@ -85,7 +93,9 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
         [&] { type(L"ERASE"); },
         [&] { drag(Vec2{8, 8}, Vec2{31, 12}); },
         [&] { type(L""); },
+        // QUIT with a changed drawing asks the host's save question
         [&] { type(L"QUIT"); },
+        [&] { type(L"No"); },
     };
     qvhost::use_line_source([&](const std::wstring& prompt) {
         if (!steps.empty()) {
@@ -97,7 +107,7 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
     });
     int guard = 0;
     std::vector<size_t> counts;
-    while (!qvhost::quit_typed() && ++guard < 100) {
+    while (!qvhost::quit_typed() && !qvhost::quit_requested() && ++guard < 100) {
         front.at_command_prompt();
         std::wstring prompt = qvhost::host_command_open() ? qvhost::open_command_prompt() : L"\nCommand: ";
         auto line = qvhost::next_input_line(prompt);
@@ -106,7 +116,7 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
         counts.push_back(lines().size());
     }
     QVERIFY(steps.empty());
-    QVERIFY(qvhost::quit_typed());
+    QVERIFY(qvhost::quit_requested());
     // after the first LINE: one line from the two clicks
     auto all = lines();
     QCOMPARE(all.size(), size_t(1));  // the first was erased; the Esc'd command drew nothing
