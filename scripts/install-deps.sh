@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev python3 python3-ezdxf
-          qt6-base-dev qt6-multimedia-dev librsvg2-bin libgeos-dev ccache libreadline-dev libcli11-dev)
+          qt6-base-dev qt6-multimedia-dev librsvg2-bin libgeos-dev ccache libreadline-dev libcli11-dev
+          clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -44,7 +44,7 @@ QV_EXPORT int sds_entmake(const sds_resbuf* list) {
     std::vector<qvdb::Group> groups = to_groups(list, &ok);
     if (!ok || groups.empty()) return RTERROR;
     qvdb::Handle made = 0;
-    qvdb::Status st = drawing().make(groups, &made);
+    qvdb::Status st = drawing().make(std::move(groups), &made);
     if (!st.ok) {
         emit("entmake", {Field("status", L"refused"), Field("reason", st.error)});
         return RTREJ;
@@ -57,7 +57,7 @@ QV_EXPORT int sds_entmakex(const sds_resbuf* list, sds_name result) {
     std::vector<qvdb::Group> groups = to_groups(list, &ok);
     if (!ok || groups.empty()) return RTERROR;
     qvdb::Handle made = 0;
-    qvdb::Status st = drawing().make(groups, &made);
+    qvdb::Status st = drawing().make(std::move(groups), &made);
     if (!st.ok) {
         emit("entmake", {Field("status", L"refused"), Field("reason", st.error)});
         return RTREJ;

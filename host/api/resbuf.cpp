@@ -181,6 +181,9 @@ sds_resbuf* groups_to_list(const std::vector<qvdb::Group>& groups) {
 }
 
 bool list_to_groups(const sds_resbuf* list, std::vector<qvdb::Group>& out, std::wstring* error) {
+    size_t count = 0;
+    for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) ++count;
+    out.reserve(out.size() + count);
     for (const sds_resbuf* rb = list; rb; rb = rb->rbnext) {
         qvdb::Group g;
         int type = rb->restype;

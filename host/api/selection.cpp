@@ -290,6 +290,9 @@ struct FilterNode {
     const sds_resbuf* rb = nullptr;
     std::wstring pattern;       // a text leaf's pattern, upper case (names compare ignoring case)
     bool literal = false;       // the pattern holds no wildcard
+    WildPattern wild;           // the pattern compiled, when it holds wildcards
+    bool negate = false;        // op is "!=", "/=" or "<>"
+    bool any = false;           // op is "*"
     std::vector<FilterNode> children;
 };
 
@@ -337,9 +340,12 @@ bool parse_filter(const sds_resbuf*& rb, FilterNode& group, const std::wstring& 
         if (rb_value(rb->restype) == RbValue::String && rb->resval.rstring) {
             leaf.pattern = upper(rb->resval.rstring);
             leaf.literal = leaf.pattern.find_first_of(L"#@.*?~[]`,") == std::wstring::npos;
+            if (!leaf.literal) leaf.wild = WildPattern(leaf.pattern);
         }
         if (!pending_op.empty()) leaf.op = pending_op;
         pending_op.clear();
+        leaf.negate = leaf.op == L"!=" || leaf.op == L"/=" || leaf.op == L"<>";
+        leaf.any = leaf.op == L"*";
         group.children.push_back(leaf);
         rb = rb->rbnext;
     }
@@ -383,16 +389,16 @@ bool leaf_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const FilterN
         else if (const qvdb::Group* g = e.find(code)) have = &g->text();
         else if (code == 6) have = &kByLayer;
         else if (code == 8) have = &kLayerZero;
-        else return n.op == L"*";
-        bool m = n.literal ? same_text_nocase(*have, n.pattern) : wcmatch(upper(*have), n.pattern);
-        if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
-        return n.op == L"*" ? true : m;
+        else return n.any;
+        bool m = n.literal ? same_text_nocase(*have, n.pattern) : n.wild.matches_upper(*have);
+        if (n.negate) return !m;
+        return n.any ? true : m;
     }
     if (qvdb::value_kind(code) == qvdb::ValueKind::Text) {
         const qvdb::Group* g = e.find(code);
         if (!g) return false;
-        bool m = n.literal ? same_text_nocase(g->text(), n.pattern) : wcmatch(upper(g->text()), n.pattern);
-        if (n.op == L"!=" || n.op == L"/=" || n.op == L"<>") return !m;
+        bool m = n.literal ? same_text_nocase(g->text(), n.pattern) : n.wild.matches_upper(g->text());
+        if (n.negate) return !m;
         return m;
     }
     const qvdb::Group* g = e.find(code);
@@ -462,8 +468,8 @@ bool node_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const FilterN
 }
 
 // Literal type names of a top-level type item ("LINE" or "TEXT,MTEXT"), or empty when it holds
-// wildcards and every entity must be looked at.
-std::vector<std::wstring> literal_types(const FilterNode& root) {
+// wildcards and every entity must be looked at. *item is that item.
+std::vector<std::wstring> literal_types(const FilterNode& root, const FilterNode** item) {
     for (const FilterNode& c : root.children) {
         if (c.kind != FilterNode::Leaf || c.op != L"=") continue;
         int code = c.rb->restype == RTDXF0 ? 0 : c.rb->restype;
@@ -478,6 +484,7 @@ std::vector<std::wstring> literal_types(const FilterNode& root) {
             if (comma == std::wstring::npos) break;
             start = comma + 1;
         }
+        *item = &c;
         return names;
     }
     return {};
@@ -487,7 +494,7 @@ std::vector<std::wstring> literal_types(const FilterNode& root) {
 
 struct SetStore {
     int64_t next_id = 1;
-    std::map<int64_t, std::vector<qvdb::Handle>> sets;
+    std::map<int64_t, SelectionMembers> sets;
     std::vector<qvdb::Handle> previous;
 };
 SetStore& store() {
@@ -567,11 +574,19 @@ bool filter_entities(const sds_resbuf* filter, std::vector<qvdb::Handle>& out, s
     root.kind = FilterNode::And;
     const sds_resbuf* rb = filter;
     if (filter && !parse_filter(rb, root, L"", error)) return false;
+    const FilterNode* type_item = nullptr;
+    std::vector<std::wstring> types = filter ? literal_types(root, &type_item) : std::vector<std::wstring>{};
+    // Entities taken from the type index already pass the type item: only the other items are checked.
+    std::vector<const FilterNode*> rest;
+    for (const FilterNode& c : root.children)
+        if (&c != type_item || types.empty()) rest.push_back(&c);
     auto consider = [&](qvdb::Handle h) {
         const qvdb::Entity* e = dwg.entity(h);
-        if (e && !e->erased && node_matches(dwg, *e, root)) out.push_back(h);
+        if (!e || e->erased) return;
+        for (const FilterNode* c : rest)
+            if (!node_matches(dwg, *e, *c)) return;
+        out.push_back(h);
     };
-    std::vector<std::wstring> types = filter ? literal_types(root) : std::vector<std::wstring>{};
     if (types.size() == 1) {
         for (qvdb::Handle h : dwg.of_type(types[0])) consider(h);
     } else if (!types.empty()) {
@@ -633,17 +648,127 @@ std::vector<qvdb::Handle> select_fence(const std::vector<qvdb::Point3>& fence) {
     return out;
 }
 
+// ---------------------------------------------------------- SelectionMembers
+
+SelectionMembers::SelectionMembers(std::vector<qvdb::Handle> unique_members) : slots_(std::move(unique_members)) {}
+
+void SelectionMembers::index_positions() const {
+    if (indexed_) return;
+    position_.reserve(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i]) position_.emplace(slots_[i], uint32_t(i));
+    indexed_ = true;
+}
+
+qvdb::Handle SelectionMembers::at(size_t index) const {
+    if (removed_ == 0) return slots_[index];
+    // the (index + 1)-th live slot: descend the Fenwick tree
+    size_t n = slots_.size(), pos = 0, rest = index + 1, step = 1;
+    while (step * 2 <= n) step *= 2;
+    for (; step; step /= 2) {
+        if (pos + step <= n && live_tree_[pos + step] < rest) {
+            pos += step;
+            rest -= live_tree_[pos];
+        }
+    }
+    return slots_[pos];  // tree position pos + 1 is slot pos
+}
+
+bool SelectionMembers::contains(qvdb::Handle h) const {
+    index_positions();
+    return position_.count(h) > 0;
+}
+
+bool SelectionMembers::add(qvdb::Handle h) {
+    index_positions();
+    if (!position_.emplace(h, uint32_t(slots_.size())).second) return false;
+    slots_.push_back(h);
+    if (!live_tree_.empty()) {
+        // a new tree node i covers slots (i - lowbit(i), i]: this one plus the live ones before it
+        size_t i = slots_.size();
+        auto prefix = [&](size_t k) {
+            uint32_t sum = 0;
+            for (; k; k &= k - 1) sum += live_tree_[k];
+            return sum;
+        };
+        live_tree_.push_back(1 + prefix(i - 1) - prefix(i - (i & (0 - i))));
+    }
+    return true;
+}
+
+bool SelectionMembers::remove(qvdb::Handle h) {
+    index_positions();
+    auto it = position_.find(h);
+    if (it == position_.end()) return false;
+    size_t slot = it->second;
+    position_.erase(it);
+    slots_[slot] = 0;
+    ++removed_;
+    if (removed_ * 2 > slots_.size() && slots_.size() > 64) {
+        compact();
+        return true;
+    }
+    if (live_tree_.empty()) {
+        live_tree_.assign(slots_.size() + 1, 0);
+        for (size_t i = 1; i <= slots_.size(); ++i) {
+            live_tree_[i] += slots_[i - 1] ? 1 : 0;
+            size_t up = i + (i & (0 - i));
+            if (up <= slots_.size()) live_tree_[up] += live_tree_[i];
+        }
+    } else {
+        for (size_t i = slot + 1; i < live_tree_.size(); i += i & (0 - i)) --live_tree_[i];
+    }
+    return true;
+}
+
+void SelectionMembers::compact() {
+    slots_.erase(std::remove(slots_.begin(), slots_.end(), qvdb::Handle(0)), slots_.end());
+    removed_ = 0;
+    live_tree_.clear();
+    position_.clear();
+    indexed_ = false;
+}
+
+std::vector<qvdb::Handle> SelectionMembers::list() const {
+    if (removed_ == 0) return slots_;
+    std::vector<qvdb::Handle> out;
+    out.reserve(size());
+    for (qvdb::Handle h : slots_)
+        if (h) out.push_back(h);
+    return out;
+}
+
+// ---------------------------------------------------------- HandleCollector
+
+void HandleCollector::add(qvdb::Handle h) {
+    for (; seen_upto_ < out_.size(); ++seen_upto_) seen_.insert(out_[seen_upto_]);
+    if (seen_.insert(h).second) {
+        out_.push_back(h);
+        seen_upto_ = out_.size();
+    }
+}
+
+void HandleCollector::add_distinct(const std::vector<qvdb::Handle>& hs) {
+    if (out_.empty()) {
+        out_ = hs;  // seen_ catches up on the next add()
+        return;
+    }
+    for (qvdb::Handle h : hs) add(h);
+}
+
+// ---------------------------------------------------------- selection sets
+
 void new_selection_set(std::vector<qvdb::Handle> members, sds_name name) {
     SetStore& s = store();
     int64_t id = s.next_id++;
     s.previous = members;
-    s.sets[id] = std::move(members);
+    s.sets[id] = SelectionMembers(std::move(members));
     name[0] = id;
     name[1] = kSetTag;
     ledger_acquire(Resource::SelectionSet);
 }
 
-std::vector<qvdb::Handle>* selection_set(const sds_name name) {
+SelectionMembers* selection_set(const sds_name name) {
     if (!name || name[1] != kSetTag) return nullptr;
     auto it = store().sets.find(name[0]);
     return it == store().sets.end() ? nullptr : &it->second;
@@ -652,10 +777,8 @@ std::vector<qvdb::Handle>* selection_set(const sds_name name) {
 int ask_selection(const std::wstring& prompt, bool single, std::vector<qvdb::Handle>& out) {
     prompt_text(prompt);
     qvdb::Drawing& dwg = drawing();
-    auto add = [&](const std::vector<qvdb::Handle>& hs) {
-        for (qvdb::Handle h : hs)
-            if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
-    };
+    HandleCollector collect(out);
+    auto add = [&](const std::vector<qvdb::Handle>& hs) { collect.add_distinct(hs); };
     for (;;) {
         std::optional<std::wstring> line = read_answer(prompt);
         if (!line) return RTCAN;
@@ -737,10 +860,17 @@ QV_EXPORT int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2, c
     qvdb::Drawing& dwg = drawing();
     std::vector<qvdb::Handle> picked;
     std::wstring error;
-    auto keep_matching = [&](std::vector<qvdb::Handle> candidates) {
+    // the filter is read once for all candidates; a malformed one matches nothing
+    FilterNode root;
+    root.kind = FilterNode::And;
+    const sds_resbuf* frb = filter;
+    bool filter_ok = !filter || parse_filter(frb, root, L"", nullptr);
+    auto keep_matching = [&](const std::vector<qvdb::Handle>& candidates) {
+        if (!filter_ok) return;
+        picked.reserve(candidates.size());
         for (qvdb::Handle h : candidates) {
             const qvdb::Entity* e = dwg.entity(h);
-            if (e && !e->erased && entity_matches(dwg, *e, filter)) picked.push_back(h);
+            if (e && !e->erased && (!filter || node_matches(dwg, *e, root))) picked.push_back(h);
         }
     };
     if (m == L"X") {
@@ -787,7 +917,7 @@ QV_EXPORT int sds_sslength(const sds_name set, long* length) {
 QV_EXPORT int sds_ssname(const sds_name set, long index, sds_name entity) {
     auto* s = selection_set(set);
     if (!s || index < 0 || size_t(index) >= s->size() || !entity) return RTERROR;
-    make_ename((*s)[size_t(index)], entity);
+    make_ename(s->at(size_t(index)), entity);
     return RTNORM;
 }
 
@@ -805,7 +935,7 @@ QV_EXPORT int sds_ssadd(const sds_name entity, const sds_name set, sds_name resu
     }
     auto* s = selection_set(set);
     if (!s) return RTERROR;
-    if (h && std::find(s->begin(), s->end(), h) == s->end()) s->push_back(h);
+    if (h) s->add(h);
     result[0] = set[0];
     result[1] = set[1];
     return RTNORM;
@@ -815,17 +945,14 @@ QV_EXPORT int sds_ssdel(const sds_name entity, const sds_name set) {
     auto* s = selection_set(set);
     qvdb::Handle h = ename_handle(entity);
     if (!s || !h) return RTERROR;
-    auto it = std::find(s->begin(), s->end(), h);
-    if (it == s->end()) return RTERROR;
-    s->erase(it);
-    return RTNORM;
+    return s->remove(h) ? RTNORM : RTERROR;
 }
 
 QV_EXPORT int sds_ssmemb(const sds_name entity, const sds_name set) {
     auto* s = selection_set(set);
     qvdb::Handle h = ename_handle(entity);
     if (!s || !h) return RTERROR;
-    return std::find(s->begin(), s->end(), h) == s->end() ? RTERROR : RTNORM;
+    return s->contains(h) ? RTNORM : RTERROR;
 }
 
 QV_EXPORT int sds_ssfree(sds_name set) {

@@ -1,7 +1,9 @@
 #include "api/session.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,8 @@ struct Session {
     std::deque<std::wstring> unread;
     ConsoleReader reader;
     std::ofstream transcript;
+    std::filesystem::path transcript_path;
+    int transcript_error = 0;  // errno of the first failed write, 0 while all went well
     std::unique_ptr<qvdb::Drawing> drawing;
     DriveMap drives;
     long held[3] = {0, 0, 0};
@@ -85,8 +89,11 @@ void write_event(const char* event, const Fields& fields) {
     if (s.listener) s.listener(event, line);
     if (!s.transcript.is_open()) return;
     line += "\n";
+    if (s.transcript_error != 0) return;  // the file is already incomplete
+    errno = 0;
     s.transcript << line;
     s.transcript.flush();
+    if (!s.transcript) s.transcript_error = errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -280,13 +287,25 @@ void set_console_reader(ConsoleReader reader) { session().reader = std::move(rea
 bool open_transcript(const std::filesystem::path& file) {
     Session& s = session();
     if (s.transcript.is_open()) s.transcript.close();
+    s.transcript.clear();
+    s.transcript_error = 0;
+    s.transcript_path = file;
     s.transcript.open(file, std::ios::binary | std::ios::trunc);
     return s.transcript.is_open();
 }
 
-void close_transcript() {
+bool close_transcript(std::string* error) {
     Session& s = session();
-    if (s.transcript.is_open()) s.transcript.close();
+    std::lock_guard<std::mutex> guard(s.transcript_lock);
+    if (!s.transcript.is_open()) return true;
+    errno = 0;
+    s.transcript.close();
+    if (s.transcript.fail() && s.transcript_error == 0) s.transcript_error = errno != 0 ? errno : EIO;
+    int err = s.transcript_error;
+    s.transcript_error = 0;
+    if (err != 0 && error)
+        *error = "cannot write the transcript " + s.transcript_path.string() + ": " + std::strerror(err);
+    return err == 0;
 }
 
 void emit(const char* event, std::initializer_list<Field> fields) { write_event(event, fields); }
@@ -312,6 +331,12 @@ qvdb::Drawing& drawing() {
 }
 
 void replace_drawing(std::unique_ptr<qvdb::Drawing> next) { session().drawing = std::move(next); }
+
+namespace {
+qvdb::Drawing* g_kept_drawing = nullptr;  // still reachable: not a leak to a leak checker
+}  // namespace
+
+void keep_drawing_until_exit() { g_kept_drawing = session().drawing.release(); }
 
 // ------------------------------------------------------------------- files
 

@@ -94,6 +94,10 @@ std::string json_quote(const std::wstring& text);
 qvdb::Drawing& drawing();
 // Replaces the current drawing (a drawing read from a file, or a new one).
 void replace_drawing(std::unique_ptr<qvdb::Drawing> next);
+// For the end of the program, once the drawing is written: the drawing is left to the operating
+// system instead of being freed entity by entity (for a large drawing that takes as long as
+// writing it). A later drawing() starts a new, empty one.
+void keep_drawing_until_exit();
 
 // ------------------------------------------------------------------- files
 // Maps a Windows path ("C:/Quintavelo/Dlg/x.dcl", any case, / or \) to a local file.
@@ -118,7 +122,9 @@ void use_console();                                // read from standard input
 using ConsoleReader = std::function<std::optional<std::string>(const std::string& prompt)>;
 void set_console_reader(ConsoleReader reader);
 bool open_transcript(const std::filesystem::path& file);
-void close_transcript();
+// Closes the transcript. False when any event could not be written (a full disk, ...), with
+// *error "cannot write the transcript PATH: the system's reason".
+bool close_transcript(std::string* error = nullptr);
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
 // Console echo of prints and prompts (on by default in the qvhost program, off in tests).
 void set_echo(bool on);

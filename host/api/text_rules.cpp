@@ -1,5 +1,7 @@
 #include "api/text_rules.h"
 
+#include <memory>
+
 #include <cstddef>
 
 namespace qvhost {
@@ -226,6 +228,8 @@ std::vector<SubPattern> compile(const std::wstring& p) {
 
 // Every token but Star takes exactly one character, so the classic last-star backtracking is
 // complete and runs in O(text x tokens).
+// With `upper` the text is read as its upper-case form (no copy of it is made).
+template <bool upper = false>
 bool match_tokens(const std::wstring& text, const std::vector<Token>& tokens) {
     size_t t = 0, p = 0, star = std::wstring::npos, mark = 0;
     const size_t n = text.size(), m = tokens.size();
@@ -233,7 +237,7 @@ bool match_tokens(const std::wstring& text, const std::vector<Token>& tokens) {
         if (p < m && tokens[p].kind == Token::Star) {
             star = p++;
             mark = t;
-        } else if (p < m && tokens[p].matches(text[t])) {
+        } else if (p < m && tokens[p].matches(upper ? to_upper(text[t]) : text[t])) {
             ++t;
             ++p;
         } else if (star != std::wstring::npos) {
@@ -257,6 +261,48 @@ bool wcmatch(const std::wstring& text, const std::wstring& pattern) {
 
 bool wcmatch_nocase(const std::wstring& text, const std::wstring& pattern) {
     return wcmatch(to_upper(text), to_upper(pattern));
+}
+
+struct WildPattern::Compiled {
+    std::vector<SubPattern> subs;
+    // "ABC*": one alternative of literal characters and a final star; matched as a prefix
+    bool prefix_only = false;
+    std::wstring prefix;
+};
+
+WildPattern::WildPattern(const std::wstring& pattern) {
+    auto c = std::make_shared<Compiled>(Compiled{compile(pattern), false, {}});
+    if (c->subs.size() == 1 && !c->subs[0].negated && !c->subs[0].tokens.empty() &&
+        c->subs[0].tokens.back().kind == Token::Star) {
+        const auto& tokens = c->subs[0].tokens;
+        bool literal = true;
+        for (size_t i = 0; i + 1 < tokens.size() && literal; ++i) {
+            if (tokens[i].kind != Token::Literal) literal = false;
+            else c->prefix += tokens[i].ch;
+        }
+        c->prefix_only = literal;
+    }
+    compiled_ = std::move(c);
+}
+
+bool WildPattern::matches(const std::wstring& text) const {
+    if (compiled_->prefix_only) return text.compare(0, compiled_->prefix.size(), compiled_->prefix) == 0;
+    for (const SubPattern& sub : compiled_->subs)
+        if (match_tokens(text, sub.tokens) != sub.negated) return true;
+    return false;
+}
+
+bool WildPattern::matches_upper(const std::wstring& text) const {
+    if (compiled_->prefix_only) {
+        const std::wstring& p = compiled_->prefix;
+        if (text.size() < p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (to_upper(text[i]) != p[i]) return false;
+        return true;
+    }
+    for (const SubPattern& sub : compiled_->subs)
+        if (match_tokens<true>(text, sub.tokens) != sub.negated) return true;
+    return false;
 }
 
 // ------------------------------------------------------------------ keywords

@@ -2,6 +2,7 @@
 // keyword matching behind initget/getkword.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,20 @@ bool is_digit(wchar_t c);   // '0'..'9' only
 // backquote a literal backquote. Worst case time is O(text x pattern).
 bool wcmatch(const std::wstring& text, const std::wstring& pattern);
 bool wcmatch_nocase(const std::wstring& text, const std::wstring& pattern);
+
+// A wildcard pattern compiled once for matching many texts (selection filters).
+// matches(t) is wcmatch(t, pattern); matches_upper(t) is wcmatch(to_upper(t), pattern) without
+// making the upper-case copy.
+class WildPattern {
+public:
+    explicit WildPattern(const std::wstring& pattern = L"");
+    bool matches(const std::wstring& text) const;
+    bool matches_upper(const std::wstring& text) const;
+
+private:
+    struct Compiled;
+    std::shared_ptr<const Compiled> compiled_;
+};
 
 // ------------------------------------------------------------------ keywords
 // One keyword of an initget list.

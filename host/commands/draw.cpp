@@ -480,6 +480,7 @@ bool path_of(const qvdb::Drawing& d, Handle h, const Point3& normal, qvdb::geo::
 bool cmd_hatch(CommandContext& ctx) {
     HatchSettings s = current_hatch_settings();
     std::vector<Handle> objects;
+    HandleCollector collect(objects);
     std::vector<Point3> picks;
     qvdb::Drawing& d = drawing();
     const Ucs ucs = current_ucs();
@@ -495,8 +496,7 @@ bool cmd_hatch(CommandContext& ctx) {
         } else if (kw == L"Select") {
             auto chosen = ctx.selection();
             if (!chosen) return false;
-            for (Handle h : *chosen)
-                if (std::find(objects.begin(), objects.end(), h) == objects.end()) objects.push_back(h);
+            for (Handle h : *chosen) collect.add(h);
         } else if (kw == L"DrawOrder") {
             if (!ctx.keyword(L"\nEnter draw order [Do not assign/Send to back/Bring to front] <Send to back>: ",
                              L"Do Send Bring"))

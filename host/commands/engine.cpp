@@ -141,6 +141,7 @@ int feed_tokens(std::vector<Token> tokens) {
             continue;
         }
         if (token.kind == Token::Pause) {
+            prompt_text(g_open->prompt);
             std::optional<std::wstring> line = read_answer(g_open->prompt);
             if (!line) {
                 cancel_open_command();
@@ -333,10 +334,11 @@ std::optional<qvdb::Handle> CommandContext::entity(const std::wstring& prompt) {
 
 std::optional<std::vector<qvdb::Handle>> CommandContext::selection(const std::wstring& prompt) {
     std::vector<qvdb::Handle> chosen;
+    HandleCollector collect(chosen);
     qvdb::Drawing& dwg = drawing();
     auto add = [&](qvdb::Handle h) {
         const qvdb::Entity* e = dwg.entity(h);
-        if (e && !e->erased && std::find(chosen.begin(), chosen.end(), h) == chosen.end()) chosen.push_back(h);
+        if (e && !e->erased) collect.add(h);
     };
     for (;;) {
         std::optional<Token> t = next(prompt);
@@ -456,7 +458,7 @@ bool tokens_from_list(const sds_resbuf* rb, std::vector<Token>& out) {
         case RTPICKS: {
             t.kind = Token::Selection;
             sds_name ss = {rb->resval.rlname[0], rb->resval.rlname[1]};
-            if (auto* members = selection_set(ss)) t.members = *members;
+            if (auto* members = selection_set(ss)) t.members = members->list();
             t.text = rb_to_text(rb);
             break;
         }

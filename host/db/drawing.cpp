@@ -68,7 +68,13 @@ bool is_face_record(const Entity& v) {
 
 // Removes what entget adds and entmake ignores: names, handles, owners, subclass markers,
 // reactor and dictionary sections.
+bool is_bookkeeping(int code) {
+    return code == 102 || code == -1 || code == -2 || code == 5 || code == 100 || code == 105 || code == 330 ||
+           code == 360 || code == 410;
+}
+
 void strip_bookkeeping(std::vector<Group>& gs) {
+    if (std::none_of(gs.begin(), gs.end(), [](const Group& g) { return is_bookkeeping(g.code); })) return;
     std::vector<Group> out;
     out.reserve(gs.size());
     int depth = 0;
@@ -417,13 +423,16 @@ bool makes_cycle(const Drawing& d, const std::wstring& owner, const std::wstring
 
 }  // namespace
 
-Status Drawing::make(const std::vector<Group>& list, Handle* made) {
+Status Drawing::make(const std::vector<Group>& list, Handle* made) { return make(std::vector<Group>(list), made); }
+
+Status Drawing::make(std::vector<Group>&& list, Handle* made) {
     Impl& m = *impl_;
     if (made) *made = 0;
     if (list.empty() || list[0].code != 0 || !std::holds_alternative<std::wstring>(list[0].value))
         return Status::fail(L"the list must begin with the entity type (group 0)");
     std::wstring type = detail::ascii_upper(list[0].text());
-    std::vector<Group> groups(list.begin() + 1, list.end());
+    std::vector<Group> groups(std::move(list));
+    groups.erase(groups.begin());
     Status st = detail::check_kinds(groups);
     if (!st.ok) return st;
 

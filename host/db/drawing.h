@@ -132,6 +132,7 @@ public:
     // INSERT after SEQEND; the BLOCK entity after ENDBLK; the record's handle for a table record).
     // `made` may be null.
     Status make(const std::vector<Group>& list, Handle* made);
+    Status make(std::vector<Group>&& list, Handle* made);  // the same, taking the list's storage
     // Replaces the groups of an existing entity from a list carrying -1 (the entity) as entmod does.
     // Groups the list leaves out keep their values; vertices, boundaries and other repeated data are
     // replaced as a whole when the list carries any of the type's own groups. Extended data of the

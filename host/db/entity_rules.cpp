@@ -491,7 +491,8 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     const Group* layer = nullptr;
     const Group *ltype = nullptr, *color = nullptr, *weight = nullptr, *ltscale = nullptr, *visible = nullptr,
                 *truecolor = nullptr, *transparency = nullptr;
-    for (const Group& g : groups) {
+    // the type's own groups are moved, not copied: the caller drops `groups` unless it gets them back
+    for (Group& g : groups) {
         switch (g.code) {
         case 8: layer = &g; break;
         case 6: ltype = &g; break;
@@ -504,7 +505,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         case 67:
             if (g.integer() != 0) return Status::fail(type + L": only model space entities can be made (67)");
             break;
-        default: own.push_back(g); break;
+        default: own.push_back(std::move(g)); break;
         }
     }
     std::wstring layer_name;

@@ -81,18 +81,9 @@ uint32_t Drawing::Impl::find_record(int id, const std::wstring& name) {
     }
     uint32_t pos = kNone;
     auto it = t.index.find(upper_name(name));
-    if (it != t.index.end() && it->second < n && same_name(t.records[it->second].name(), name)) {
-        pos = it->second;
-    } else {
-        // the index may be stale when a record was renamed in place
-        for (uint32_t i = 0; i < n; ++i) {
-            if (same_name(t.records[i].name(), name)) {
-                pos = i;
-                t.indexed = size_t(-1);  // rebuild next time
-                break;
-            }
-        }
-    }
+    // Records are renamed only through the writable table() (entmod of a record goes that way), which
+    // marks the index stale, so a miss here is a real miss: no scan of the whole table.
+    if (it != t.index.end() && it->second < n && same_name(t.records[it->second].name(), name)) pos = it->second;
     if (pos != kNone) {
         t.last_query = name;
         t.last_pos = pos;
@@ -219,7 +210,11 @@ const std::vector<TableRecord>* Drawing::table(const std::wstring& table) const 
 
 std::vector<TableRecord>* Drawing::table(const std::wstring& table) {
     int id = impl_->table_id(table);
-    return id < 0 ? nullptr : &impl_->tables[id].records;
+    if (id < 0) return nullptr;
+    // the caller may rename records in place: the name index is rebuilt on the next look-up
+    impl_->tables[id].indexed = size_t(-1);
+    impl_->tables[id].last_pos = kNone;
+    return &impl_->tables[id].records;
 }
 
 Handle Drawing::table_handle(const std::wstring& table) const {

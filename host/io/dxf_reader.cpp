@@ -268,14 +268,20 @@ public:
     size_t line_number() const { return line_; }
 
 private:
+    // One line; lines end in LF, CR LF or a lone CR.
     bool line(std::string_view& out) {
         if (p_ >= end_) return false;
         const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
         const char* stop = nl ? nl : end_;
-        const char* e = stop;
-        if (e > p_ && e[-1] == '\r') --e;
-        out = std::string_view(p_, size_t(e - p_));
-        p_ = nl ? nl + 1 : end_;
+        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(stop - p_)));
+        if (cr && cr + 1 != nl) {
+            // a CR that does not come before the LF ends the line by itself
+            out = std::string_view(p_, size_t(cr - p_));
+            p_ = cr + 1;
+        } else {
+            out = std::string_view(p_, size_t((cr ? cr : stop) - p_));
+            p_ = nl ? nl + 1 : end_;
+        }
         ++line_;
         return true;
     }
@@ -288,6 +294,19 @@ private:
     std::string error_;
     size_t error_line_ = 0;
 };
+
+// A message quotes names and values from the file: when one is very long the middle of the
+// message is cut (on character boundaries), so that a warning stays a line a person can read and
+// still says what happened.
+std::string clip_message(const std::string& what) {
+    constexpr size_t kHead = 200, kTail = 100;
+    if (what.size() <= kHead + kTail + 3) return what;
+    auto inside = [&](size_t at) { return (static_cast<unsigned char>(what[at]) & 0xC0) == 0x80; };
+    size_t head = kHead, tail = what.size() - kTail;
+    while (head > 0 && inside(head)) --head;  // not inside a UTF-8 sequence
+    while (tail < what.size() && inside(tail)) ++tail;
+    return what.substr(0, head) + "..." + what.substr(tail);
+}
 
 bool is_value(const RawGroup& g, int code, const char* value) { return g.code == code && same_ascii(trim(g.value), value); }
 
@@ -406,11 +425,14 @@ private:
 
     void fail(size_t line, const std::string& what) {
         if (!rep_.error.empty()) return;
-        rep_.error = (line && what.rfind("line ", 0) != 0) ? "line " + std::to_string(line) + ": " + what : what;
+        std::string text = clip_message(what);
+        rep_.error = (line && text.rfind("line ", 0) != 0) ? "line " + std::to_string(line) + ": " + text : text;
     }
     void warn(size_t line, const std::string& what) {
-        if (rep_.warnings.size() < kMaxWarnings)
-            rep_.warnings.push_back(line ? "line " + std::to_string(line) + ": " + what : what);
+        if (rep_.warnings.size() < kMaxWarnings) {
+            std::string text = clip_message(what);
+            rep_.warnings.push_back(line ? "line " + std::to_string(line) + ": " + text : text);
+        }
     }
     bool reader_failed() {
         if (in_.error().empty()) return false;
@@ -915,9 +937,10 @@ private:
         ++rep_.blocks;
         const qvdb::Block* blk = d_->block(made);
         if (!blk || blk->entities.size() != olds.size()) return;
+        std::sort(refs_old.begin(), refs_old.end());  // looked up once for each entity of the block
         for (size_t i = 0; i < olds.size(); ++i) {
             if (olds[i]) handles_.emplace_back(olds[i], blk->entities[i]);
-            if (!refs_old.empty() && std::find(refs_old.begin(), refs_old.end(), olds[i]) != refs_old.end())
+            if (!refs_old.empty() && std::binary_search(refs_old.begin(), refs_old.end(), olds[i]))
                 patch_entities_.push_back(blk->entities[i]);
         }
     }
@@ -992,7 +1015,7 @@ private:
         rename_block_reference(e);
         fix_names(e);
         Handle made = 0;
-        Status st = d_->make(e.groups, &made);
+        Status st = d_->make(std::move(e.groups), &made);
         if (!st.ok) {
             skip(e, st);
             if (e.head) seq_dropped_ = true;

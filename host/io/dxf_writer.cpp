@@ -1,8 +1,11 @@
 // DXF R2000 writer. Entities are written from their stored groups with the subclass markers each
 // type needs; angles stored in radians are written in the degrees DXF uses.
 #include "io/dxf_writer.h"
+#include "io/file_replace.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -65,6 +68,14 @@ public:
 
     void code(int c) {
         // right-aligned in three columns, as DXF writers do
+        if (c >= 0 && c < 1000) {
+            char d[5] = {' ', ' ', char('0' + c % 10), '\r', '\n'};
+            if (c >= 10) d[1] = char('0' + c / 10 % 10);
+            if (c >= 100) d[0] = char('0' + c / 100);
+            buf_.append(d, 5);
+            if (file_ && buf_.size() > (1u << 20)) flush();
+            return;
+        }
         char b[8];
         auto r = std::to_chars(b, b + sizeof b, c);
         size_t n = size_t(r.ptr - b);
@@ -86,6 +97,18 @@ public:
     void real(int c, double v) {
         code(c);
         if (v == 0 || !std::isfinite(v)) v = 0;  // no "-0", no "nan" in a file
+        // A whole number with fewer than four trailing zeros: its shortest form is its digits, which
+        // an integer conversion gives faster (more zeros and the shortest form is 1e+05 and the like).
+        if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+            long long whole = static_cast<long long>(v);
+            if (whole % 10000 != 0 || (whole > -10000 && whole < 10000)) {
+                char b[24];
+                auto r = std::to_chars(b, b + sizeof b, whole);
+                buf_.append(b, size_t(r.ptr - b));
+                buf_ += ".0\r\n";
+                return;
+            }
+        }
         char b[40];
         auto r = std::to_chars(b, b + sizeof b, v);
         std::string_view sv(b, size_t(r.ptr - b));
@@ -132,18 +155,62 @@ private:
 
 // ------------------------------------------------------------------ reading stored values
 
-// The first group of a code, if its value is of the kind the code calls for.
-const Group* find(const std::vector<Group>& gs, int code) {
-    for (const Group& g : gs) {
-        if (g.code != code) continue;
-        switch (qvdb::value_kind(code)) {
-        case qvdb::ValueKind::Text: return std::holds_alternative<std::wstring>(g.value) ? &g : nullptr;
-        case qvdb::ValueKind::Real: return std::holds_alternative<double>(g.value) ? &g : nullptr;
-        case qvdb::ValueKind::Point: return std::holds_alternative<Point3>(g.value) ? &g : nullptr;
-        default: return std::holds_alternative<int64_t>(g.value) ? &g : nullptr;
+// Where each code first appears in the groups of the entity being written, so that asking for
+// a dozen codes does not scan the list a dozen times. Set up by CodeIndexScope.
+struct CodeIndex {
+    static constexpr int kCodes = 1072;
+    const std::vector<Group>* groups = nullptr;
+    uint32_t generation = 0;
+    uint32_t stamp[kCodes] = {};
+    uint32_t pos[kCodes] = {};
+
+    void build(const std::vector<Group>* gs) {
+        groups = gs;
+        if (!gs) return;
+        if (++generation == 0) {  // wrapped: old stamps could look current
+            std::fill(std::begin(stamp), std::end(stamp), 0u);
+            generation = 1;
+        }
+        for (size_t i = gs->size(); i-- > 0;) {
+            int c = (*gs)[i].code;
+            if (c >= 0 && c < kCodes) {
+                stamp[c] = generation;
+                pos[c] = uint32_t(i);
+            }
         }
     }
+};
+CodeIndex t_index;  // one writer runs at a time (host commands take turns with the caller)
+
+class CodeIndexScope {
+public:
+    explicit CodeIndexScope(const std::vector<Group>& gs) : outer_(t_index.groups) { t_index.build(&gs); }
+    ~CodeIndexScope() { t_index.build(outer_); }
+    CodeIndexScope(const CodeIndexScope&) = delete;
+    CodeIndexScope& operator=(const CodeIndexScope&) = delete;
+
+private:
+    const std::vector<Group>* outer_;
+};
+
+const Group* first_of_code(const std::vector<Group>& gs, int code) {
+    if (&gs == t_index.groups && code >= 0 && code < CodeIndex::kCodes)
+        return t_index.stamp[code] == t_index.generation ? &gs[t_index.pos[code]] : nullptr;
+    for (const Group& g : gs)
+        if (g.code == code) return &g;
     return nullptr;
+}
+
+// The first group of a code, if its value is of the kind the code calls for.
+const Group* find(const std::vector<Group>& gs, int code) {
+    const Group* g = first_of_code(gs, code);
+    if (!g) return nullptr;
+    switch (qvdb::value_kind(code)) {
+    case qvdb::ValueKind::Text: return std::holds_alternative<std::wstring>(g->value) ? g : nullptr;
+    case qvdb::ValueKind::Real: return std::holds_alternative<double>(g->value) ? g : nullptr;
+    case qvdb::ValueKind::Point: return std::holds_alternative<Point3>(g->value) ? g : nullptr;
+    default: return std::holds_alternative<int64_t>(g->value) ? g : nullptr;
+    }
 }
 double real_or(const std::vector<Group>& gs, int code, double fallback) {
     const Group* g = find(gs, code);
@@ -768,6 +835,7 @@ private:
 
     void entity(const Entity& e, Handle owner, bool has_children, const Entity* parent = nullptr) {
         const auto& g = e.groups;
+        CodeIndexScope indexed(g);
         const std::wstring& t = e.type;
         begin_entity(e, owner);
         if (t == L"LINE") {
@@ -1340,26 +1408,15 @@ std::string dxf_text(const Drawing& drawing) {
 }
 
 bool write_dxf(const Drawing& drawing, const std::filesystem::path& file, std::string* error) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    Out o(f);
-    DxfWriter(drawing, o).write();
-    o.flush();
-    bool ok = !o.failed() && std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    return replace_file(
+        file,
+        [&](std::FILE* f) {
+            Out o(f);
+            DxfWriter(drawing, o).write();
+            o.flush();
+            return !o.failed();
+        },
+        error);
 }
 
 }  // namespace qvhost

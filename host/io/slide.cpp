@@ -16,6 +16,7 @@
 // A library is a 32-byte header, a directory of 36-byte entries (32-byte name, 4-byte address of
 // the slide in the file) ended by an entry with an empty name, then the slides.
 #include "io/slide.h"
+#include "io/file_replace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,20 +198,7 @@ std::optional<std::string> read_bytes(const std::filesystem::path& file) {
 }
 
 bool write_bytes(const std::filesystem::path& file, const std::string& bytes, std::string* error) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return set_error(error, "cannot write " + file.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return set_error(error, "cannot write " + file.string());
-    }
-    return true;
+    return replace_file(file, bytes, error);
 }
 
 std::string library_name(const std::wstring& name) {
@@ -649,6 +637,11 @@ std::vector<SlideVector> slide_vectors(const Slide& s, int x, int y, int w, int 
         if (pts.size() < 3) continue;
         double lo = pts[0].second, hi = lo;
         for (auto& p : pts) lo = std::min(lo, p.second), hi = std::max(hi, p.second);
+        // Only the rows and columns of the tile are drawn: a polygon whose corners lie far off
+        // the slide's screen gives at most one span a row of the tile, not one a row of its own.
+        lo = std::max(lo, double(y));
+        hi = std::min(hi, double(y) + std::max(0, h));
+        const double left = x, right = double(x) + std::max(0, w);
         for (int row = int(std::ceil(lo)); row <= int(std::floor(hi)); ++row) {
             std::vector<double> xs;
             for (size_t i = 0; i < pts.size(); ++i) {
@@ -657,8 +650,11 @@ std::vector<SlideVector> slide_vectors(const Slide& s, int x, int y, int w, int 
                     xs.push_back(a.first + (row - a.second) * (b.first - a.first) / (b.second - a.second));
             }
             std::sort(xs.begin(), xs.end());
-            for (size_t i = 0; i + 1 < xs.size(); i += 2)
-                out.push_back(SlideVector{int(std::lround(xs[i])), row, int(std::lround(xs[i + 1])), row, it.color});
+            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+                double a = std::max(xs[i], left), b = std::min(xs[i + 1], right);
+                if (a > b) continue;  // the span lies beside the tile
+                out.push_back(SlideVector{int(std::lround(a)), row, int(std::lround(b)), row, it.color});
+            }
         }
     }
     return out;

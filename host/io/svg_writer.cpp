@@ -2,6 +2,7 @@
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
 #include "io/text_file.h"
 #include "io/svg_writer.h"
+#include "io/file_replace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,9 @@ public:
             lo = Point3{0, 0, 0};
             hi = Point3{420, 297, 0};
         }
+        // An entity far out (1e308, or beyond any number) must not take the view box with it.
+        lo = Point3{tame(lo.x, kFar), tame(lo.y, kFar), 0};
+        hi = Point3{tame(hi.x, kFar), tame(hi.y, kFar), 0};
         if (hi.x - lo.x < 1e-9 && hi.y - lo.y < 1e-9) {
             // a single point: a small window around it
             lo = Point3{lo.x - 5, lo.y - 5, 0};
@@ -235,9 +239,15 @@ private:
     }
 
     // ---- formatting
+    // Coordinates beyond kFar are drawn at it (the picture of a plan has no use for them), and a
+    // coordinate that is not a number at all is drawn at 0, so every number written is finite and
+    // short.
+    static constexpr double kFar = 1e12;
+    static double tame(double v, double bound) { return std::isfinite(v) ? std::clamp(v, -bound, bound) : 0; }
+
     static std::string fixed(double v, int decimals) {
         char b[64];
-        std::snprintf(b, sizeof b, "%.*f", decimals, v);
+        std::snprintf(b, sizeof b, "%.*f", std::clamp(decimals, 0, 10), tame(v, 1e15));
         std::string s(b);
         if (s.find('.') != std::string::npos) {
             while (!s.empty() && s.back() == '0') s.pop_back();
@@ -246,7 +256,7 @@ private:
         if (s == "-0") s = "0";
         return s;
     }
-    std::string num(double v) const { return fixed(std::isfinite(v) ? v : 0, decimals_); }
+    std::string num(double v) const { return fixed(tame(v, 4 * kFar), decimals_); }  // the view box reaches 2.2 kFar
     std::string xy(const Point3& p) const { return num(p.x) + " " + num(-p.y); }
     static std::string colour(int aci) {
         if (aci == 7) return "#000000";
@@ -416,6 +426,7 @@ private:
             double p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * kPi);
             double sweep = std::fmod(p1 - p0, 2 * kPi);
             if (sweep <= 1e-12) sweep += 2 * kPi;
+            if (!std::isfinite(sweep) || !std::isfinite(p0)) p0 = 0, sweep = 2 * kPi;
             int steps = std::max(8, int(std::ceil(sweep / (kPi / 36))));
             std::vector<Point3> pts;
             for (int i = 0; i <= steps; ++i) {
@@ -745,24 +756,7 @@ private:
 std::string svg_text(const Drawing& drawing) { return Picture(drawing).run(); }
 
 bool write_svg(const Drawing& drawing, const std::filesystem::path& file, std::string* error) {
-    std::string svg = svg_text(drawing);
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    return replace_file(file, svg_text(drawing), error);
 }
 
 }  // namespace qvhost

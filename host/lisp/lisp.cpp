@@ -93,6 +93,7 @@ ValuePtr make_real(double v) {
 }
 
 ValuePtr make_str(std::wstring v) {
+    charge_work(1 + v.size() / 64);
     auto p = std::make_shared<Value>(Type::Str);
     p->text = std::move(v);
     return p;
@@ -125,6 +126,7 @@ ValuePtr void_value() {
 bool is_void(const ValuePtr& v) { return v && v == void_value(); }
 
 ValuePtr cons(ValuePtr car, ValuePtr cdr) {
+    charge_work(1);
     auto p = std::make_shared<Value>(Type::Cons);
     p->car = std::move(car);
     p->cdr = std::move(cdr);
@@ -502,6 +504,7 @@ namespace {
 struct DepthGuard {
     Interpreter::Impl& in;
     explicit DepthGuard(Interpreter::Impl& i) : in(i) {
+        in.step();
         if (in.depth >= kMaxEvalDepth || stack_nearly_full()) fail(L"stack overflow");
         ++in.depth;
     }
@@ -550,6 +553,21 @@ ValuePtr Interpreter::Impl::eval(const ValuePtr& form) {
         return call_value(fv, nullptr, args);
     }
     fail(L"bad function: " + qvlisp::to_string(head, false));
+}
+
+void Interpreter::Impl::step(unsigned long long n) {
+    if (step_budget == 0) return;
+    steps += n;
+    if (steps > step_budget) fail(L"step budget exhausted");
+}
+
+namespace {
+// The interpreter whose evaluation is running on this thread, for charge_work.
+thread_local Interpreter::Impl* t_running = nullptr;
+}  // namespace
+
+void charge_work(unsigned long long n) {
+    if (t_running) t_running->step(n);
 }
 
 ValuePtr Interpreter::Impl::progn(const ValuePtr& body) {
@@ -676,6 +694,11 @@ template <typename Body>
 Interpreter::Result guarded(Interpreter::Impl& in, Body&& body) {
     Interpreter::Result r;
     ++in.nesting;
+    struct Running {
+        Interpreter::Impl* outer = t_running;
+        explicit Running(Interpreter::Impl& now) { t_running = &now; }
+        ~Running() { t_running = outer; }
+    } running(in);
     try {
         r.value = body();
     } catch (const LispError& e) {
@@ -722,6 +745,11 @@ Interpreter::Interpreter(LispHost& host) : impl_(std::make_unique<Impl>(*this, h
 }
 
 Interpreter::~Interpreter() = default;
+
+void Interpreter::set_step_budget(unsigned long long steps) {
+    impl_->step_budget = steps;
+    impl_->steps = 0;
+}
 
 Interpreter::Result Interpreter::eval_text(const std::wstring& text) {
     Impl& in = *impl_;

@@ -178,6 +178,13 @@ public:
 
     // The names of every symbol holding a value (functions and variables), sorted.
     std::vector<std::wstring> bound_symbols() const;
+    // Bounds the work of the evaluations that follow: each evaluated form, each turn of a loop
+    // (WHILE, REPEAT, FOREACH, MAPCAR, ...), each list cell and each 64 characters of a string
+    // made is a step, so time and memory are bounded alike. Once `steps` have been taken the
+    // evaluation stops with "; error: step budget exhausted". 0 (the default) sets no bound.
+    // Setting it again starts a fresh count.
+    void set_step_budget(unsigned long long steps);
+
     ValuePtr get(const std::wstring& sym) const;  // nil when unbound
     void set(const std::wstring& sym, ValuePtr value);
     std::wstring to_string(const ValuePtr& v, bool princ) const;

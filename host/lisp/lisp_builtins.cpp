@@ -661,6 +661,7 @@ ValuePtr f_mapcar(Impl& in, Args& a) {
             args.push_back(c->car);
             c = c->cdr;
         }
+        in.step();
         out.push_back(in.apply(a[0], args));
     }
 }
@@ -847,7 +848,10 @@ ValuePtr s_while(Impl& in, const ValuePtr& f) {
     std::vector<ValuePtr> v = forms(f);
     if (v.empty()) fail(L"too few arguments");
     ValuePtr last;
-    while (in.eval(v[0])) last = in.progn(f->cdr);
+    while (in.eval(v[0])) {
+        in.step();
+        last = in.progn(f->cdr);
+    }
     return last;
 }
 
@@ -856,7 +860,10 @@ ValuePtr s_repeat(Impl& in, const ValuePtr& f) {
     if (v.empty()) fail(L"too few arguments");
     int32_t n = as_int(in.eval(v[0]));
     ValuePtr last;
-    for (int32_t k = 0; k < n; ++k) last = in.progn(f->cdr);
+    for (int32_t k = 0; k < n; ++k) {
+        in.step();
+        last = in.progn(f->cdr);
+    }
     return last;
 }
 
@@ -877,6 +884,7 @@ ValuePtr s_foreach(Impl& in, const ValuePtr& f) {
             scope.bind(var, p->car);
             bound = true;
         }
+        in.step();
         last = in.progn(body);
     }
     return last;

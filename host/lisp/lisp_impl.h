@@ -55,6 +55,12 @@ struct Interpreter::Impl {
     std::unordered_map<const Value*, ValuePtr> globals;  // symbol -> value (nil values are erased)
     int depth = 0;      // current evaluation depth
     int nesting = 0;    // eval_text calls in progress
+    unsigned long long step_budget = 0;  // 0: no bound
+    unsigned long long steps = 0;        // taken since the budget was set
+
+    // Steps of work (an evaluated form, a turn of a loop, a list cell or 64 characters of a
+    // string made); fails once the budget is spent.
+    void step(unsigned long long n = 1);
 
     Impl(Interpreter& s, LispHost& h) : self(s), host(h) {}
 
@@ -78,6 +84,10 @@ struct Interpreter::Impl {
     void defhost(const std::wstring& name);
     ValuePtr call_host(const std::wstring& name, Args& args);
 };
+
+// Charges the work of making values (list cells, strings) to the step budget of the evaluation
+// running on this thread, if any.
+void charge_work(unsigned long long n);
 
 // Registers the built-in functions (lisp_builtins.cpp).
 void install_builtins(Interpreter::Impl& in);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -26,6 +27,7 @@
 #include "io/drawing_files.h"
 #include "lisp/lisp.h"
 #include "shell/console.h"
+#include "shell/script_lines.h"
 
 namespace fs = std::filesystem;
 using namespace qvhost;
@@ -193,110 +195,19 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool g_quit = false;          // the session ends (QUIT with nothing to save)
-bool g_quit_asked = false;    // the shell started the host's QUIT to end the session
-std::wstring g_last_command;  // what an empty Enter at the interactive command prompt repeats
+bool g_quit_asked = false;  // the shell started the host's QUIT to end the session
 
 // QUIT typed, Ctrl-D or the end of a script: a changed drawing goes through the host's QUIT and
 // its save question; an unchanged one simply ends the session.
 void quit_session() {
     if (!drawing_changed()) {
-        g_quit = true;
+        note_quit();
         return;
     }
     g_quit_asked = true;
     feed_tokens({Token::text_of(L"QUIT", true)});
     // recorded as its own event: a session's end adds no prompt of a command to the transcript
     if (host_command_open()) emit("quit", {Field("question", open_command_prompt())});
-}
-void run_sweep(long only);
-
-// One line typed at the command prompt (or while a host command waits for an answer).
-void run_line(const std::wstring& raw) {
-    std::wstring line = trim(raw);
-    std::wstring word, rest;
-    bool special = special_line(line, word, rest);
-    if (host_command_open()) {
-        if (special && word == L"esc") {
-            record_input(L"esc", L"");
-            cancel_open_command();
-            return;
-        }
-        record_input(L"text", raw);
-        feed_tokens({Token::text_of(raw, true)});
-        return;
-    }
-    if (line.empty()) return;
-    if (special) {
-        if (word == L"esc") {
-            record_input(L"esc", L"");
-            return;
-        }
-        if (word == L"sweep") {
-            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
-            long only = 0;
-            if (!rest.empty()) {
-                wchar_t* end = nullptr;
-                only = std::wcstol(rest.c_str(), &end, 10);
-                if (*end || only < 1) only = -1;
-            }
-            if (only >= 0) {
-                record_input(L"sweep", rest);
-                run_sweep(only);
-                return;
-            }
-        }
-        record_input(L"text", line);
-        print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
-        return;
-    }
-    if (line[0] == L'(') {
-        record_input(L"lisp", line);
-        qvlisp::Interpreter::Result r = eval_lisp(line);
-        if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
-        return;
-    }
-    record_input(L"command", line);
-    std::wstring upper = to_upper(line);
-    if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
-        quit_session();
-        return;
-    }
-    g_last_command = line;
-    std::wstring name = line;
-    if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
-    if (registered_code(L"C:" + name)) {
-        qvlisp::ValuePtr result;
-        invoke_registered(L"C:" + name, {}, &result);
-        return;
-    }
-    if (lisp().is_function(L"C:" + name)) {
-        qvlisp::Interpreter::Result r = lisp().call(L"C:" + name, {});
-        if (!r.ok && !r.handled) print_text(L"\n" + r.error + L"\n");
-        return;
-    }
-    if (is_host_command(name)) {
-        feed_tokens({Token::text_of(name, true)});
-        return;
-    }
-    print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
-}
-
-std::optional<std::vector<std::wstring>> read_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text = text.substr(3);
-    std::vector<std::wstring> lines;
-    std::string line;
-    std::istringstream s(text);
-    while (std::getline(s, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(from_utf8(line));
-    }
-    return lines;
 }
 
 std::string end_sysvars() {
@@ -384,7 +295,7 @@ void run_sweep(long only) {
                        Field::raw_json("after", watched_values())});
         if (!count.cancelled) break;
     }
-    g_quit = false;
+    forget_quit();
     clear_quit_request();
     use_script({});
 }
@@ -392,6 +303,7 @@ void run_sweep(long only) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    set_line_hooks({quit_session, run_sweep});
     Options opt;
     if (std::optional<int> status = parse_args(argc, argv, opt)) return *status;
     for (const auto& [option, file, what] : {std::tuple{"--out", opt.out, "the drawing"}, std::tuple{"--svg", opt.svg, "the picture"}}) {
@@ -422,7 +334,7 @@ int main(int argc, char** argv) {
     set_tools_folder(tools.empty() ? here : tools);
 
     if (!opt.transcript.empty() && !open_transcript(opt.transcript)) {
-        std::cerr << "qvhost: cannot write the transcript " << opt.transcript << "\n";
+        std::cerr << "qvhost: cannot write the transcript " << opt.transcript << ": " << std::strerror(errno) << "\n";
         return 2;
     }
     set_echo(!opt.names);
@@ -443,9 +355,10 @@ int main(int argc, char** argv) {
         if (!apply_set(name, value)) return 2;
 
     if (!opt.script.empty()) {
-        auto lines = read_script(opt.script);
+        std::string why;
+        auto lines = read_script(opt.script, &why);
         if (!lines) {
-            std::cerr << "qvhost: cannot read the script " << opt.script << "\n";
+            std::cerr << "qvhost: cannot read the script " << opt.script << ": " << why << "\n";
             return 2;
         }
         use_script(std::move(*lines));
@@ -474,8 +387,14 @@ int main(int argc, char** argv) {
     }
     if (interactive()) std::cout << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n";
     // QUIT from a program takes effect here, after the command that asked for it has returned.
-    while (!g_quit && !quit_requested()) {
-        std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
+    while (!quit_typed() && !quit_requested()) {
+        std::wstring prompt = L"\nCommand: ";
+        if (host_command_open()) {
+            // a host command a program left open asks the user itself
+            prompt = open_command_prompt();
+            // the save question of the session's end is recorded as its `quit` event
+            if (!g_quit_asked) prompt_text(prompt);
+        }
         std::optional<std::wstring> line = next_input_line(prompt);
         if (!line) {
             if (host_command_open()) {
@@ -500,9 +419,9 @@ int main(int argc, char** argv) {
             quit_session();
             continue;
         }
-        if (interactive() && !host_command_open() && trim(*line).empty() && !g_last_command.empty()) {
+        if (interactive() && !host_command_open() && trim(*line).empty() && !last_command().empty()) {
             // Enter at the command prompt repeats the last command
-            run_line(g_last_command);
+            run_line(last_command());
             continue;
         }
         bool asked = g_quit_asked && host_command_open();
@@ -524,7 +443,11 @@ int main(int argc, char** argv) {
         status = 1;
     }
     emit("end", {Field::raw_json("sysvars", end_sysvars())});
-    close_transcript();
+    if (!close_transcript(&error)) {
+        std::cerr << "qvhost: " << error << "\n";
+        status = 1;
+    }
+    keep_drawing_until_exit();  // written and pictured: freeing a large drawing would only cost time
     std::cout << "\n";
     return status;
 }

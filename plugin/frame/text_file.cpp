@@ -1,5 +1,6 @@
 #include "frame/text_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "qv/cp1252.h"
@@ -47,24 +48,31 @@ std::optional<std::vector<std::wstring>> read_text_lines(const wchar_t* windows_
 }
 
 bool write_text_file(const wchar_t* windows_path, const std::vector<std::wstring>& lines, bool end_last) {
-    std::wstring temporary = std::wstring(windows_path) + L".tmp";
-    {
-        FileCloser file{_wfopen(temporary.c_str(), L"wb")};
-        if (!file.f) return false;
-        if (!write_all(file.f, lines, end_last)) {
-            std::fclose(file.f);
-            file.f = nullptr;
-            _wremove(temporary.c_str());
-            return false;
-        }
-        bool closed = std::fclose(file.f) == 0;
-        file.f = nullptr;
-        if (!closed) {
-            _wremove(temporary.c_str());
-            return false;
-        }
+    // The temporary file is created beside the target, hidden, and only when no file of that name
+    // exists ("x"): a file the user keeps there is never written over. The names are tried in a
+    // fixed order, so a session always writes the same names.
+    std::wstring path = windows_path;
+    size_t slash = path.find_last_of(L"/\\");
+    std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::wstring temporary;
+    FileCloser file;
+    for (int attempt = 0; attempt < 100 && !file.f; ++attempt) {
+        temporary = folder + L"." + name + (attempt ? L"." + std::to_wstring(attempt) : L"") + L".tmp";
+        errno = 0;
+        file.f = _wfopen(temporary.c_str(), L"wbx");
+        if (!file.f && errno != EEXIST) break;  // not a name taken: the folder cannot be written
     }
-    if (_wrename(temporary.c_str(), windows_path) != 0) {
+    if (!file.f) return false;
+    if (!write_all(file.f, lines, end_last)) {
+        std::fclose(file.f);
+        file.f = nullptr;
+        _wremove(temporary.c_str());
+        return false;
+    }
+    bool closed = std::fclose(file.f) == 0;
+    file.f = nullptr;
+    if (!closed || _wrename(temporary.c_str(), windows_path) != 0) {
         _wremove(temporary.c_str());
         return false;
     }

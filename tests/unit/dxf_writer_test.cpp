@@ -2,7 +2,9 @@
 // outside audit (ezdxf) of a drawing holding every entity kind.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
@@ -194,6 +196,28 @@ TEST(DxfWriter, SameDrawingSameBytes) {
     std::string on_disk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(on_disk, ta);
     std::filesystem::remove(file);
+}
+
+TEST(DxfWriter, RealsAreWrittenInTheirShortestRoundTripForm) {
+    // Whole numbers take a quicker path than fractions; both must spell a number the way the
+    // shortest round-trip conversion does (with ".0" added when it has no point or exponent).
+    const double values[] = {0,      -0.0,   7,       -7,        2.5,     9990,   10000,  -12000, 20000,
+                             100000, 123456, 1234000, 12340000, -100000, 1e15,   1e16,   0.1,    1e-7,
+                             4503599627370497.0, 999999999999999.0};
+    for (double v : values) {
+        Drawing d;
+        make(d, {T(0, L"LINE"), P(10, v, 1), P(11, 1, 1)});
+        std::string text = qvhost::dxf_text(d);
+        size_t at = text.find("AcDbLine\r\n 10\r\n");
+        ASSERT_NE(at, std::string::npos);
+        at += std::strlen("AcDbLine\r\n 10\r\n");
+        std::string written = text.substr(at, text.find("\r\n", at) - at);
+        char b[40];
+        auto r = std::to_chars(b, b + sizeof b, v == 0 ? 0.0 : v);
+        std::string expected(b, r.ptr);
+        if (expected.find_first_of(".e") == std::string::npos) expected += ".0";
+        EXPECT_EQ(written, expected) << "value " << v;
+    }
 }
 
 TEST(DxfWriter, SectionsHandlesAndOwners) {

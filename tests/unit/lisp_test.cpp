@@ -430,6 +430,24 @@ TEST_F(LispTest, DeepInputIsRefused) {
     EXPECT_EQ(run(ok), std::wstring(499, L'(') + L"nil" + std::wstring(499, L')'));
 }
 
+// A step budget ends endless loops with an error; work inside the budget is untouched.
+TEST_F(LispTest, StepBudgetEndsEndlessLoops) {
+    // endless loops, and work that grows without end in few steps (a list or a string doubled)
+    for (const wchar_t* endless : {L"(while t)", L"(repeat 2000000000)", L"(setq i 0)(while (< i 2) (setq i 0))",
+                                   L"(defun f (x) (while t (setq x x)))(f 1)",
+                                   L"(setq l '(1))(repeat 64 (setq l (append l l)))",
+                                   L"(setq s \"abcdefgh\")(repeat 64 (setq s (strcat s s)))"}) {
+        lisp.set_step_budget(10000);
+        EXPECT_EQ(run(endless), L"; error: step budget exhausted") << endless;
+    }
+    lisp.set_step_budget(10000);
+    EXPECT_EQ(run(L"(setq i 0)(repeat 100 (setq i (1+ i)))i"), L"100");
+    EXPECT_EQ(run(L"(mapcar '1+ '(1 2 3))"), L"(2 3 4)");
+    // Without a budget the same work runs to its end.
+    lisp.set_step_budget(0);
+    EXPECT_EQ(run(L"(setq i 0)(while (< i 50000) (setq i (1+ i)))i"), L"50000");
+}
+
 TEST_F(LispTest, ErrorStopsTheRestOfTheTextAndRestoresBindings) {
     Interpreter::Result r = lisp.eval_text(L"(setq n 'outer a 1)(defun r (n) (r (1+ n)))(r 0)(setq a 2)");
     EXPECT_FALSE(r.ok);

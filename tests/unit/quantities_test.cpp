@@ -196,7 +196,10 @@ TEST_F(Quantities, AreaReportThatCannotBeWrittenKeepsTheOldOne) {
         std::ofstream old(results / "TotalAreas.txt", std::ios::binary);
         old << "old report\r\n";
     }
-    fs::create_directory(results / "TotalAreas.txt.tmp");  // the temporary file cannot be made
+    // the temporary file cannot be made: every name the plug-in would give it is taken
+    fs::create_directory(results / "TotalAreas.txt.tmp");
+    fs::create_directory(results / ".TotalAreas.txt.tmp");
+    for (int i = 1; i < 100; ++i) fs::create_directory(results / (".TotalAreas.txt." + std::to_string(i) + ".tmp"));
     run(L"c:a_bru", {L"<answer ok>"});
     EXPECT_EQ(report("TotalAreas.txt"), "old report\r\n");
     EXPECT_EQ(events_with("saída de dados").size(), 1u);

@@ -186,6 +186,28 @@ TEST(Slide, FittedIntoAnImageTile) {
     EXPECT_NE(svg.find("<polygon"), std::string::npos);
 }
 
+// A fill whose corners lie far off a tiny screen is drawn inside the tile only, one span a row:
+// unclipped it came to millions of spans from a slide of a few dozen bytes.
+TEST(Slide, FillsAreClippedToTheTile) {
+    Slide s;
+    s.high_x = 1;
+    s.high_y = 1;
+    s.aspect = 1;
+    s.items = {fill({{-32000, -32000}, {32000, -32000}, {32000, 32000}, {-32000, 32000}}, 2),
+               fill({{5000, 5000}, {6000, 5000}, {6000, 6000}}, 3)};  // wholly beside the tile
+    const int x = 10, y = 20, w = 120, h = 80;
+    std::vector<SlideVector> v = slide_vectors(s, x, y, w, h);
+    EXPECT_EQ(v.size(), size_t(h + 1));  // every row of the tile, once
+    for (const SlideVector& sv : v) {
+        EXPECT_EQ(sv.color, 2);
+        EXPECT_EQ(sv.y1, sv.y2);
+        EXPECT_GE(sv.y1, y);
+        EXPECT_LE(sv.y1, y + h);
+        EXPECT_EQ(sv.x1, x);
+        EXPECT_EQ(sv.x2, x + w);
+    }
+}
+
 TEST(Slide, NamedThroughTheDriveMapping) {
     fs::path dir = fs::temp_directory_path() / ("qv_slide_" + std::to_string(::getpid()));
     fs::create_directories(dir / "Quintavelo" / "Sld");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "db/drawing.h"
 #include "io/aci_colors.h"
@@ -55,6 +57,44 @@ TEST_F(SvgTest, WhiteBackgroundAndViewBoxFromTheExtents) {
     EXPECT_TRUE(has(s, "d=\"M0 0 L100 -50\""));
     EXPECT_TRUE(has(s, "</svg>"));
     EXPECT_EQ(s, svg());  // the same picture every time
+}
+
+// Coordinates out of all proportion (1e308, whose span overflows; 1e70, longer than any number
+// buffer) still give a picture: every number in it is finite and whole, the view box sane.
+TEST_F(SvgTest, HugeCoordinatesStillGiveAValidPicture) {
+    struct Case {
+        const char* what;
+        std::vector<Group> entity;
+    };
+    const std::vector<Case> cases = {
+        {"a line across the whole range of numbers", {T(0, L"LINE"), P(10, -1e308, 0), P(11, 1e308, 0)}},
+        {"a line out at 1e70", {T(0, L"LINE"), P(10, 1e70, 1e70), P(11, 1e70 + 1e60, 1e70)}},
+        {"a circle of radius 1e300", {T(0, L"CIRCLE"), P(10, 0, 0), R(40, 1e300)}},
+    };
+    for (const Case& c : cases) {
+        Drawing dwg;
+        Handle h;
+        ASSERT_TRUE(dwg.make({T(0, L"LINE"), P(10, 0, 0), P(11, 100, 50)}, &h).ok);
+        Status st = dwg.make(c.entity, &h);
+        ASSERT_TRUE(st.ok) << c.what;
+        std::string s = qvhost::svg_text(dwg);
+        EXPECT_FALSE(has(s, "nan")) << c.what;
+        EXPECT_FALSE(has(s, "inf")) << c.what;
+        EXPECT_TRUE(s.size() > 7 && s.substr(s.size() - 7) == "</svg>\n") << c.what;
+        // every number the picture holds is short and finite
+        size_t longest = 0, run = 0;
+        for (char ch : s) {
+            run = (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, 30u) << c.what;
+        for (const char* attr : {"width=\"", "height=\""}) {
+            size_t at = s.find(attr);
+            ASSERT_NE(at, std::string::npos) << c.what;
+            double v = std::strtod(s.c_str() + at + std::strlen(attr), nullptr);
+            EXPECT_TRUE(std::isfinite(v) && v > 0) << c.what << ": " << s.substr(at, 40);
+        }
+    }
 }
 
 TEST_F(SvgTest, ColoursFromTheEntityOrItsLayer) {

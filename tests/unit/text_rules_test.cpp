@@ -18,6 +18,12 @@ TEST_P(WcmatchTable, Matches) {
     const MatchCase& c = GetParam();
     EXPECT_EQ(wcmatch(c.text, c.pattern), c.expected) << "text \"" << testing::PrintToString(std::wstring(c.text))
                                                       << "\" pattern " << testing::PrintToString(std::wstring(c.pattern));
+    // compiled once for many texts (selection filters): the same answers, and the upper-case
+    // reading of the text without a copy
+    WildPattern compiled(c.pattern);
+    EXPECT_EQ(compiled.matches(c.text), c.expected) << "compiled, pattern " << testing::PrintToString(std::wstring(c.pattern));
+    EXPECT_EQ(compiled.matches_upper(c.text), wcmatch(to_upper(std::wstring(c.text)), c.pattern))
+        << "upper, text " << testing::PrintToString(std::wstring(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{L",", L"`,", true}, MatchCase{L"", L"`,", false}, MatchCase{L"a,b", L"a`,b", true},
         MatchCase{L"#", L"`#", true}, MatchCase{L"1", L"`#", false}, MatchCase{L"`", L"`", true},
         // empty pattern and empty text
+        // a literal prefix and a final star
+        MatchCase{L"SALA 10", L"SALA*", true}, MatchCase{L"SALA", L"SALA*", true}, MatchCase{L"SAL", L"SALA*", false},
+        MatchCase{L"XSALA", L"SALA*", false}, MatchCase{L"Sala 1", L"SALA*", false}, MatchCase{L"ÇA", L"Ç*", true},
         MatchCase{L"", L"", true}, MatchCase{L"a", L"", false}, MatchCase{L"", L"*", true},
         MatchCase{L"", L"?", false}, MatchCase{L"", L"A,", true},
         // malformed patterns degrade to literals

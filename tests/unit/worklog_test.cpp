@@ -258,6 +258,20 @@ TEST_F(WorkLog, FirstCheckListCreatesTheHeaderSecondOnlyOpensTheEditor) {
     EXPECT_EQ(launches.size(), 2u);
 }
 
+// The file is written through a temporary file of its own: files a user keeps beside it under
+// the names a temporary file might have are left as they were.
+TEST_F(WorkLog, CheckListLeavesTheUsersOwnFilesBesideIt) {
+    fs::path folder = drive / "Obras" / "Casa";
+    const std::vector<std::string> mine = {"planta.txt.tmp", ".planta.txt.tmp", "Planta.TXT.tmp"};
+    for (const std::string& name : mine) std::ofstream(folder / name, std::ios::binary) << "meu " << name;
+    run(L"c:check_list");
+    EXPECT_EQ(bytes_of(folder / "planta.txt"), "Arquivo de check_list para\r\nC:\\Obras\\Casa\\planta.txt\r\n");
+    for (const std::string& name : mine) EXPECT_EQ(bytes_of(folder / name), "meu " + name) << name;
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, mine.size() + 1);  // no temporary file left behind
+}
+
 TEST_F(WorkLog, CheckListReplacesTheRealExtension) {
     struct Case {
         const wchar_t* name;

@@ -182,7 +182,8 @@ private:
             symbol(QChar(0x2011));
             return pos + 1;
         case '-':
-            return pos + 1;  // optional hyphen: nothing to show
+            symbol(QChar(0x00AD));  // optional hyphen: a soft hyphen, shown only at a line break
+            return pos + 1;
         case '*':
             flushBytes();
             if (state_.dest == Destination::Text || state_.dest == Destination::FontTable)
@@ -378,8 +379,17 @@ private:
     void symbol(QChar c)
     {
         flushBytes();
-        if (state_.dest == Destination::Text)
+        if (state_.dest == Destination::Text && !isControl(c))
             text_.append(c);
+    }
+
+    // Control characters other than the tab are no text of a document: a file holding them
+    // (a NUL, a stray ^A) shows and saves without them. Nor are the characters the text document
+    // keeps for its own marks (an object's place, a frame's start and end).
+    static bool isControl(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == 0x7F || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1;
     }
 
     void finishFont()
@@ -409,7 +419,10 @@ private:
     {
         if (bytes_.isEmpty())
             return;
-        text_ += decodeCodePage(bytes_, currentCodePage());
+        const QString decoded = decodeCodePage(bytes_, currentCodePage());
+        for (const QChar c : decoded)
+            if (!isControl(c))
+                text_ += c;
         bytes_.clear();
     }
 

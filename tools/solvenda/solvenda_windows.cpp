@@ -1,5 +1,7 @@
 #include "solvenda_windows.h"
 
+#include "atomic_save.h"
+
 #include "cp1252.h"
 #include "drive_map.h"
 #include "ui.h"
@@ -145,28 +147,15 @@ void MainWindow::backFromHelp()
 bool MainWindow::saveAndQuit()
 {
     const QString path = qvtools::mapWindowsPath(parameterFilePath());
-    QFile file(path);
-    bool ok = !path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) {
-        // File order, which is not the order on screen.
-        const QLineEdit* order[] = {txtNPisos_, txtPatamarA_, txtPatamarB_,
-                                    txtPiso_,   txtEspelho_,  txtHViga_};
-        for (const QLineEdit* e : order) {
-            const QByteArray line = qvtools::encodeCp1252(e->text()) + "\r\n";
-            if (file.write(line) != line.size()) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok && !file.flush())
-            ok = false;
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            ok = false;
-    }
-    if (!ok) {
-        const QString reason = path.isEmpty() ? QString::fromUtf8("unidade inexistente")
-                                              : file.errorString();
+    // File order, which is not the order on screen.
+    const QLineEdit* order[] = {txtNPisos_, txtPatamarA_, txtPatamarB_,
+                                txtPiso_,   txtEspelho_,  txtHViga_};
+    QByteArray text;
+    for (const QLineEdit* e : order)
+        text += qvtools::encodeCp1252(e->text()) + "\r\n";
+    // Through a temporary file renamed over the old one: a failed write leaves the old file whole.
+    QString reason = QString::fromUtf8("unidade inexistente");
+    if (path.isEmpty() || !qvtools::saveFileAtomically(path, text, &reason)) {
         qvtools::messageBox(QMessageBox::Critical, QStringLiteral("solvenda"),
                             QString::fromUtf8("Erro de entrada/saída ao gravar ") + parameterFilePath()
                                 + QStringLiteral(":\n") + reason,

@@ -288,6 +288,7 @@ private slots:
             << Document{Paragraph{{plain("centro")}, Qt::AlignHCenter}, Paragraph{{plain("direita")}, Qt::AlignRight},
                         Paragraph{{plain("justificado")}, Qt::AlignJustify}};
         QTest::newRow("leading space after a control word") << one({bold(" espaço"), plain("  dois")});
+        QTest::newRow("soft hyphen") << one({plain(QString("pé") + QChar(0x00AD) + "direito")});
     }
     void rtfRoundTrip()
     {
@@ -332,6 +333,9 @@ private slots:
             << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset204 Arial Cyr;}{\\f1\\fnil Arial;}}\\f0 \\'c4\\f1 \\'c4}")
             << QString::fromUtf8("ДÄ");
         QTest::newRow("text before the header's end and newlines ignored") << QByteArray("{\\rtf1 a\r\nb}") << "ab";
+        QTest::newRow("control characters are no text")
+            << QByteArray("{\\rtf1 a\x01" "b\0c\\'02d\\u7?e\x7f" "\tf\\u65532?g}", 35) << "abcde\tfg";
+        QTest::newRow("optional hyphen") << QByteArray("{\\rtf1 p\\-q}") << QString("p") + QChar(0x00AD) + "q";
     }
     void rtfReading()
     {

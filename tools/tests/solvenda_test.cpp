@@ -118,6 +118,27 @@ private slots:
         QCOMPARE(w->edit("txt_Piso")->text(), QString("30"));  // the box does not reset the values
         QVERIFY(!QFileInfo::exists(parameterFile()));
     }
+
+    // A write that fails half way (a full disk, a file size limit) leaves the old file whole and
+    // no temporary file beside it.
+    void failedSaveKeepsTheOldFile()
+    {
+        const QByteArray old("9\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+        QVERIFY(qvtest::writeFile(parameterFile(), old));
+        auto w = start();
+        w->edit("txt_NPisos")->setText("12");
+        qvtest::SeenBox box;
+        qvtest::answerNextBox(QMessageBox::Ok, &box);
+        {
+            qvtest::FileSizeLimit limit(12);
+            click(w.get(), "btn_Salvar");
+        }
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(terminated_, 0);
+        QCOMPARE(qvtest::readFile(parameterFile()), old);
+        QCOMPARE(QDir(c_->filePath("brevanta/dat")).entryList(QDir::Files | QDir::Hidden), QStringList{"cesc_txt.txt"});
+    }
 };
 
 QTEST_MAIN(SolvendaTest)

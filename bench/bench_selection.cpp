@@ -1,0 +1,97 @@
+// Whole-drawing work through interactive selection: the plug-in's minusc answered with
+// <select all> (every text turned to lower case) and ERASE answered with <select all>, on
+// drawings of N entities (half LINE, half TEXT). Prints processor seconds per entity for each
+// size, so a path that grows faster than the drawing shows as a growing figure.
+//
+//   bench_selection [N ...]      (default 100000 1000000)
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/plugin_host.h"
+#include "api/session.h"
+#include "commands/engine.h"
+#include "commands/support.h"
+#include "db/drawing.h"
+#include "sds/sds.h"
+
+namespace {
+
+// Processor time of the whole process: host commands run on a second thread.
+double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+void fill(long n) {
+    qvhost::replace_drawing(std::make_unique<qvdb::Drawing>());
+    wchar_t text[64];
+    for (long i = 0; i < n / 2; ++i) {
+        double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+        sds_point a{x, y, 0}, b{x + 8, y + 8, 0};
+        sds_resbuf* line = sds_buildlist(RTDXF0, L"LINE", 8, L"Paredes", 10, a, 11, b, RTNONE);
+        sds_entmake(line);
+        sds_relrb(line);
+        std::swprintf(text, 64, i % 10 == 0 ? L"Sala %ld" : L"Quarto %ld", i);
+        sds_resbuf* txt = sds_buildlist(RTDXF0, L"TEXT", 8, L"Texto", 10, a, 40, 2.5, 1, text, RTNONE);
+        sds_entmake(txt);
+        sds_relrb(txt);
+    }
+}
+
+long lower_case_texts() {
+    long n = 0;
+    for (qvdb::Handle h : qvhost::drawing().of_type(L"TEXT")) {
+        const qvdb::Entity* e = qvhost::drawing().entity(h);
+        const qvdb::Group* g = e ? e->find(1) : nullptr;
+        if (g && !g->text().empty() && (g->text()[0] == L's' || g->text()[0] == L'q')) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::max(2L, std::atol(argv[i])));
+    if (sizes.empty()) sizes = {100000, 1000000};
+    const std::filesystem::path build = QV_BINARY_DIR;
+    qvhost::set_echo(false);
+    qvhost::set_drive(L'C', build / "drive_c");
+    qvhost::set_support_folder(build / "support");
+    qvhost::register_builtin_commands();
+    std::string error;
+    if (!qvhost::load_plugin(build / "libquintavelo.so", &error)) {
+        std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%10s %14s %14s %14s %14s\n", "entities", "minusc s", "minusc us/ent", "ERASE s", "ERASE us/ent");
+    for (long n : sizes) {
+        fill(n);
+        qvhost::use_script({L"<select all>"});
+        double t0 = cpu_seconds();
+        qvlisp::ValuePtr result;
+        if (!qvhost::invoke_registered(L"C:minusc", {}, &result)) {
+            std::fprintf(stderr, "minusc is not registered\n");
+            return 1;
+        }
+        double minusc_s = cpu_seconds() - t0;
+        long lowered = lower_case_texts();
+
+        qvhost::use_script({L"<select all>"});
+        t0 = cpu_seconds();
+        qvhost::Token pause = qvhost::Token::text_of(L"\\");
+        pause.kind = qvhost::Token::Pause;  // the answer comes from the user: the <select all> line
+        int r = qvhost::feed_tokens({qvhost::Token::text_of(L"_.ERASE"), pause, qvhost::Token::text_of(L"")});
+        double erase_s = cpu_seconds() - t0;
+        size_t left = qvhost::drawing().entity_count();
+        std::printf("%10ld %14.3f %14.3f %14.3f %14.3f   (%ld texts lowered, ERASE %s, %zu left)\n", n, minusc_s,
+                    minusc_s / double(n) * 1e6, erase_s, erase_s / double(n) * 1e6, lowered,
+                    r == RTNORM ? "done" : "failed", left);
+        std::fflush(stdout);
+    }
+    qvhost::replace_drawing(std::make_unique<qvdb::Drawing>());
+    qvhost::unload_plugin();
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "shell/script_lines.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
+
+#include "api/host_state.h"
+#include "api/input.h"
+#include "api/plugin_host.h"
+#include "api/session.h"
+#include "api/text_rules.h"
+#include "commands/engine.h"
+#include "lisp/lisp.h"
+
+namespace qvhost {
+
+namespace {
+
+std::wstring trim(const std::wstring& s) {
+    size_t a = s.find_first_not_of(L" \t");
+    if (a == std::wstring::npos) return L"";
+    size_t b = s.find_last_not_of(L" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool g_quit = false;
+LineHooks g_hooks;
+std::wstring g_last_command;
+
+}  // namespace
+
+bool quit_typed() { return g_quit; }
+void note_quit() { g_quit = true; }
+void forget_quit() { g_quit = false; }
+void set_line_hooks(LineHooks hooks) { g_hooks = std::move(hooks); }
+const std::wstring& last_command() { return g_last_command; }
+
+void run_line(const std::wstring& raw) {
+    std::wstring line = trim(raw);
+    std::wstring word, rest;
+    bool special = special_line(line, word, rest);
+    if (host_command_open()) {
+        if (special && word == L"esc") {
+            record_input(L"esc", L"");
+            cancel_open_command();
+            return;
+        }
+        record_input(L"text", raw);
+        feed_tokens({Token::text_of(raw, true)});
+        return;
+    }
+    if (line.empty()) return;
+    if (special) {
+        if (word == L"esc") {
+            record_input(L"esc", L"");
+            return;
+        }
+        if (word == L"sweep" && g_hooks.sweep) {
+            // <sweep>: every run; <sweep K>: only the run with Esc at request K (to look at one)
+            long only = 0;
+            if (!rest.empty()) {
+                wchar_t* end = nullptr;
+                only = std::wcstol(rest.c_str(), &end, 10);
+                if (*end || only < 1) only = -1;
+            }
+            if (only >= 0) {
+                record_input(L"sweep", rest);
+                g_hooks.sweep(only);
+                return;
+            }
+        }
+        record_input(L"text", line);
+        print_text(L"\nNothing is asking for \"" + line + L"\" here: the line is ignored.\n");
+        return;
+    }
+    if (line[0] == L'(') {
+        record_input(L"lisp", line);
+        qvlisp::Interpreter::Result r = eval_lisp(line);
+        if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
+        return;
+    }
+    record_input(L"command", line);
+    std::wstring upper = to_upper(line);
+    if (upper == L"QUIT" || upper == L"EXIT" || upper == L"_QUIT" || upper == L"_.QUIT") {
+        if (g_hooks.quit) g_hooks.quit();
+        else g_quit = true;
+        return;
+    }
+    g_last_command = line;
+    std::wstring name = line;
+    if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
+    if (registered_code(L"C:" + name)) {
+        qvlisp::ValuePtr result;
+        invoke_registered(L"C:" + name, {}, &result);
+        return;
+    }
+    if (lisp().is_function(L"C:" + name)) {
+        qvlisp::Interpreter::Result r = lisp().call(L"C:" + name, {});
+        if (!r.ok && !r.handled) print_text(L"\n" + r.error + L"\n");
+        return;
+    }
+    if (is_host_command(name)) {
+        feed_tokens({Token::text_of(name, true)});
+        return;
+    }
+    print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
+}
+
+std::vector<std::wstring> script_lines(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(from_utf8(std::string(text.substr(start))));
+            break;
+        }
+        lines.push_back(from_utf8(std::string(text.substr(start, end - start))));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+std::optional<std::vector<std::wstring>> read_script(const std::string& path, std::string* error) {
+    auto failed = [&](int err) -> std::optional<std::vector<std::wstring>> {
+        if (error) *error = std::strerror(err);
+        return std::nullopt;
+    };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return failed(errno);
+    if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return failed(errno != 0 ? errno : EIO);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) return failed(errno != 0 ? errno : EIO);
+    return script_lines(buf.str());
+}
+
+}  // namespace qvhost

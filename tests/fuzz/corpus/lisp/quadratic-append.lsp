@@ -1,0 +1,7 @@
+(setq i 0 lst nil)
+(while (< i 10) (setq lst (cons (* i 1.5) lst) it (appEnd lst (list "a" 'b '(1 2 3)))))
+(foreach x lst *if (lumberp x) (princ (rtos x 2 2))©)
+(defun f (a b / c) (setq c (+ a b)) (list c (strcat "x" (itoa c)(s(eons 1 2)))
+(mapcar 'f '(1 2) '(3 4))
+(apply '+ (list 1 2 3))
+(cond ((= 1 2) nil) (t (assoc 2 '((1 . "a"(eval th 2 '(a b c)) tring-search "b" "abc")

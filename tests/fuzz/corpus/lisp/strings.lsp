@@ -1,0 +1,5 @@
+(setq s (strcat "Quintavelo" " " (chr 65) (substr "abcdef" 2 3)))
+(strcase s t)
+(atof "3.25e2") (atoi "-17") (distance '(0 0) '(3 4)) (angle '(0 0) '(1 1)) (polar '(0 0) 0.5 10)
+(read "(1 2 . 3)") (eval '(+ 1 2)) (quote (a . b)) (nth 2 '(a b c)) (last '(1 2 3)) (reverse '(1 2))
+(setq *error* (lambda (m) (princ m))) (car 1)
