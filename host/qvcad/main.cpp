@@ -107,7 +107,13 @@ int main(int argc, char** argv) {
     auto input_finished = [&] { return scripted || front.closing(); };
     while (!quit_typed() && !quit_requested()) {
         front.at_command_prompt();
-        std::wstring prompt = host_command_open() ? open_command_prompt() : L"\nCommand: ";
+        std::wstring prompt = L"\nCommand: ";
+        if (host_command_open()) {
+            // a host command a program left open asks the user itself
+            prompt = open_command_prompt();
+            // the save question of the session's end is recorded as its `quit` event
+            if (!quit_asked()) prompt_text(prompt);
+        }
         std::optional<std::wstring> line = next_input_line(prompt);
         if (!line) {
             if (front.closing()) break;
@@ -141,7 +147,7 @@ int main(int argc, char** argv) {
         // the save question answered with Cancel (or Esc): the session goes on
         if (asked && !host_command_open()) clear_quit_asked();
     }
-    cancel_open_command(false);
+    cancel_open_command();
     unload_plugin();
 
     int status = 0;
