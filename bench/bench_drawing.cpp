@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "io/dxf_reader.h"
 #include "io/dxf_writer.h"

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
 #include "sds/sds.h"

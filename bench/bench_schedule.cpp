@@ -12,7 +12,8 @@
 #include <string>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "commands/support.h"
 #include "sds/sds.h"

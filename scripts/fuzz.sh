@@ -20,7 +20,12 @@ fi
 build="$here/build-fuzz"
 all=(dxf dcl lisp slide script lists rtf)
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON -DQV_TOOLS=OFF >/dev/null
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON -DQV_TOOLS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzz_all -j"$(nproc)"
 
 if [ "$target" = all ]; then targets=("${all[@]}"); else targets=("$target"); fi

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "db/drawing.h"
 #include "sds/sds.h"
 

@@ -1,15 +1,16 @@
-#include "api/input.h"
+// The exported input calls: sds_initget, the sds_get* family, sds_getfiled and sds_entsel.
+#include "session/input.h"
 
 #include <cmath>
 #include <cwchar>
 #include <vector>
 
-#include "api/geometry.h"
-#include "api/number_format.h"
-#include "api/resbuf.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/geometry.h"
+#include "session/number_format.h"
+#include "session/resbuf.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "sds/sds.h"
 
 namespace qvhost {
@@ -56,11 +57,12 @@ enum class Got { Value, Enter, Keyword, Esc };
 // Reads lines until one is acceptable to `accept`, or a keyword, Enter or Esc.
 // `accept` returns true when it parsed the text; it prints nothing.
 template <class Accept>
-Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool enter_allowed, Accept accept,
+Got ask(const Request& request, const InitGet& ig, const wchar_t* kind, bool enter_allowed, Accept accept,
         const wchar_t* invalid) {
+    const std::wstring& prompt = request.prompt;
     prompt_text(prompt);
     for (;;) {
-        std::optional<std::wstring> line = read_answer(prompt);
+        std::optional<std::wstring> line = read_answer(request);
         if (!line) return Got::Esc;
         std::wstring text = trim(*line);
         if (text.empty()) {
@@ -70,7 +72,7 @@ Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool
             }
             record_input(L"enter", L"");
             print_text(L"\nA value is required.\n");
-            prompt_text(prompt);
+            prompt_text(request.prompt);
             continue;
         }
         if (auto kw = match_keyword(ig.keywords, text)) {
@@ -89,7 +91,7 @@ Got ask(const std::wstring& prompt, const InitGet& ig, const wchar_t* kind, bool
         }
         record_input(kind, text);
         print_text(std::wstring(L"\n") + invalid + L"\n");
-        prompt_text(prompt);
+        prompt_text(request.prompt);
     }
 }
 
@@ -109,13 +111,13 @@ const wchar_t* number_rule_broken(double v, int flags) {
     return nullptr;
 }
 
-qvdb::Point3 g_last_point;
-
 int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result, bool corner) {
     InitGet ig = take_initget();
-    qvdb::Point3 origin = base ? from_array(base) : g_last_point;
+    qvdb::Point3 origin = base ? from_array(base) : last_point();
     qvdb::Point3 got;
-    Got r = ask(prompt ? prompt : L"", ig, L"point", true,
+    std::optional<qvdb::Point3> band;
+    if (base) band = origin;
+    Got r = ask(Request(corner ? Asking::Corner : Asking::Point, prompt ? prompt : L"", band), ig, L"point", true,
                 [&](const std::wstring& t) {
                     // A bare number with a base point is a distance along the last direction: not
                     // supported here, so it must be a point.
@@ -128,92 +130,12 @@ int get_point_like(const sds_point base, const wchar_t* prompt, sds_point result
     if (r == Got::Value) {
         if (corner && base) got.z = base[2];
         to_array(got, result);
-        g_last_point = got;
+        set_last_point(got);
     }
     return result_of(r);
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------ helpers
-
-std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::Point3& last) {
-    std::wstring text = trim(input);
-    bool relative = !text.empty() && text[0] == L'@';
-    if (relative) text = trim(text.substr(1));
-    qvdb::Point3 origin = relative ? last : qvdb::Point3{};
-    if (relative && text.empty()) return last;
-    size_t lt = text.find(L'<');
-    if (lt != std::wstring::npos) {
-        auto d = parse_real(trim(text.substr(0, lt)));
-        auto a = parse_real(trim(text.substr(lt + 1)));
-        if (!d || !a) return std::nullopt;
-        double rad = *a * M_PI / 180.0;
-        return qvdb::Point3{origin.x + *d * std::cos(rad), origin.y + *d * std::sin(rad), origin.z};
-    }
-    std::vector<double> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(L',', start);
-        auto v = parse_real(trim(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
-        if (!v) return std::nullopt;
-        parts.push_back(*v);
-        if (comma == std::wstring::npos) break;
-        start = comma + 1;
-    }
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-    qvdb::Point3 p{parts[0], parts[1], parts.size() == 3 ? parts[2] : (relative ? 0.0 : 0.0)};
-    if (relative) {
-        p.x += origin.x;
-        p.y += origin.y;
-        p.z += origin.z;
-    }
-    return p;
-}
-
-// A point typed, or "<pick x,y>": a click at that point, as a mouse gives it at a point request.
-std::optional<qvdb::Point3> point_answer(const std::wstring& text, const qvdb::Point3& origin) {
-    std::wstring word, rest;
-    if (special_line(text, word, rest)) {
-        if (word != L"pick") return std::nullopt;
-        return parse_point(rest, qvdb::Point3{});
-    }
-    return parse_point(text, origin);
-}
-
-bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest) {
-    std::wstring t = trim(line);
-    if (t.size() < 3 || t.front() != L'<' || t.back() != L'>') return false;
-    std::wstring inner = t.substr(1, t.size() - 2);
-    size_t sp = inner.find(L' ');
-    word = inner.substr(0, sp);
-    rest = sp == std::wstring::npos ? L"" : trim(inner.substr(sp + 1));
-    for (wchar_t& c : word) c = wchar_t(std::towlower(c));
-    return !word.empty();
-}
-
-void record_input(const wchar_t* kind, const std::wstring& value) {
-    emit("input", {Field("kind", kind), Field("value", value)});
-}
-
-std::optional<std::wstring> read_answer(const std::wstring& prompt) {
-    std::optional<std::wstring> line = next_input_line(prompt);
-    if (!line) {
-        record_input(L"esc", L"");
-        return std::nullopt;
-    }
-    std::wstring word, rest;
-    if (special_line(*line, word, rest) && word == L"esc") {
-        record_input(L"esc", L"");
-        return std::nullopt;
-    }
-    return line;
-}
-
-qvdb::Point3 last_point() { return g_last_point; }
-void set_last_point(const qvdb::Point3& p) { g_last_point = p; }
-
-qvdb::Handle pick_at(const qvdb::Point3& p) { return nearest_entity(p); }
 
 }  // namespace qvhost
 
@@ -239,7 +161,7 @@ QV_EXPORT int sds_getreal(const wchar_t* prompt, sds_real* result) {
     InitGet ig = take_initget();
     double v = 0;
     const wchar_t* why = L"Requires a real number.";
-    Got r = ask(prompt ? prompt : L"", ig, L"real", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"real", true,
                 [&](const std::wstring& t) {
                     auto n = parse_real(t);
                     if (!n) return false;
@@ -258,7 +180,7 @@ QV_EXPORT int sds_getreal(const wchar_t* prompt, sds_real* result) {
 QV_EXPORT int sds_getint(const wchar_t* prompt, int* result) {
     InitGet ig = take_initget();
     int v = 0;
-    Got r = ask(prompt ? prompt : L"", ig, L"integer", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"integer", true,
                 [&](const std::wstring& t) {
                     auto n = parse_real(t);
                     if (!n || *n != std::floor(*n) || *n < -32768 || *n > 32767) return false;
@@ -276,7 +198,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
     double v = 0;
     bool second_point = false;
     qvdb::Point3 first;
-    Got r = ask(prompt ? prompt : L"", ig, want_angle ? L"angle" : L"distance", true,
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, want_angle ? L"angle" : L"distance", true,
                 [&](const std::wstring& t) {
                     if (auto n = parse_real(t)) {
                         double value = want_angle ? *n * M_PI / 180.0 : *n;
@@ -284,7 +206,7 @@ static int get_dist_like(const sds_point base, const wchar_t* prompt, sds_real* 
                         v = value;
                         return true;
                     }
-                    auto p = point_answer(t, g_last_point);
+                    auto p = point_answer(t, last_point());
                     if (!p) return false;
                     if (base) {
                         qvdb::Point3 b{base[0], base[1], base[2]};
@@ -341,7 +263,7 @@ QV_EXPORT int sds_getstring(int cronly, const wchar_t* prompt, wchar_t* result, 
 QV_EXPORT int sds_getkword(const wchar_t* prompt, wchar_t* result, int len) {
     InitGet ig = take_initget();
     std::wstring chosen;
-    Got r = ask(prompt ? prompt : L"", ig, L"keyword", true, [](const std::wstring&) { return false; },
+    Got r = ask(Request(Asking::Text, prompt ? prompt : L""), ig, L"keyword", true, [](const std::wstring&) { return false; },
                 L"Invalid option keyword.");
     if (r == Got::Keyword) {
         copy_out(g_last_input, result, len);
@@ -363,28 +285,9 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
                            sds_resbuf* result) {
     emit("filedialog", {Field("title", title ? title : L""), Field("default", defname ? defname : L""),
                         Field("ext", ext ? ext : L""), Field("flags", flags)});
-    std::optional<std::wstring> line = next_input_line(std::wstring(title ? title : L"File") + L": ");
-    if (!line || sweep_esc_given()) {
-        record_input(L"esc", L"");
-        return RTCAN;
-    }
-    std::wstring word, rest;
-    std::wstring path;
-    if (special_line(*line, word, rest)) {
-        if (word != L"file") {
-            // Not an answer for a file dialog: leave it for whoever asks next and cancel.
-            unread_input_line(*line);
-            record_input(L"esc", L"");
-            return RTCAN;
-        }
-        path = rest;
-    } else if (interactive()) {
-        path = trim(*line);
-    } else {
-        unread_input_line(*line);
-        record_input(L"esc", L"");
-        return RTCAN;
-    }
+    FileRequest request{title ? title : L"File", defname ? defname : L"", ext ? ext : L"", (flags & 1) != 0};
+    std::optional<std::wstring> chosen = front_end().file_dialog(request);
+    std::wstring path = chosen ? *chosen : L"";
     if (path.empty()) {
         record_input(L"esc", L"");
         return RTCAN;
@@ -401,7 +304,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
     take_initget();
     const std::wstring asked = prompt ? prompt : L"\nSelect entity: ";
     prompt_text(asked);
-    std::optional<std::wstring> line = read_answer(asked);
+    std::optional<std::wstring> line = read_answer(Request(Asking::Entity, asked));
     if (!line) return RTCAN;
     std::wstring text = trim(*line);
     if (text.empty()) {
@@ -418,7 +321,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
                 // a point on the entity, for callers that use the picked point
                 at = entity_point(h);
             }
-        } else if (auto p = parse_point(rest, g_last_point)) {
+        } else if (auto p = parse_point(rest, last_point())) {
             at = *p;
             h = pick_at(at);
         } else {
@@ -427,7 +330,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
             return RTERROR;
         }
         record_input(L"pick", rest);
-    } else if (auto p = parse_point(text, g_last_point)) {
+    } else if (auto p = parse_point(text, last_point())) {
         at = *p;
         h = pick_at(at);
         record_input(L"pick", text);

@@ -6,15 +6,15 @@
 #include <cwctype>
 #include <iostream>
 
-#include "api/geometry.h"
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/geometry.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "db/drawing.h"
-#include "io/drive_map.h"
+#include "session/drive_map.h"
 #include "sds/sds.h"
 
 using namespace qvhost;
@@ -220,38 +220,6 @@ QV_EXPORT wchar_t* sds_xstrcase(wchar_t* text) {
 
 // ------------------------------------------------------------------ files
 
-namespace qvhost {
-
-std::vector<std::wstring> search_path() {
-    std::vector<std::wstring> dirs;
-    if (auto prefix = read_var(L"DWGPREFIX")) {
-        const std::wstring& p = std::get<std::wstring>(prefix->value);
-        if (!p.empty()) dirs.push_back(p);
-    }
-    for (const wchar_t* d : {L"C:/Quintavelo/", L"C:/Quintavelo/Hlp/", L"C:/Quintavelo/Dat/", L"C:/Quintavelo/Dlg/",
-                             L"C:/Quintavelo/Sld/", L"C:/Quintavelo/Elf/", L"C:/Quintavelo/Bib/", L"C:/Quintavelo/Blo/"})
-        dirs.emplace_back(d);
-    return dirs;
-}
-
-std::optional<std::wstring> find_file(const std::wstring& name) {
-    if (name.empty()) return std::nullopt;
-    bool has_folder = name.find_first_of(L"/\\:") != std::wstring::npos;
-    if (has_folder) {
-        if (resolve_path(name, false)) return name;
-        return std::nullopt;
-    }
-    for (const std::wstring& dir : search_path()) {
-        std::wstring candidate = dir;
-        if (!candidate.empty() && candidate.back() != L'/' && candidate.back() != L'\\') candidate += L'/';
-        candidate += name;
-        if (resolve_path(candidate, false)) return candidate;
-    }
-    return std::nullopt;
-}
-
-}  // namespace qvhost
-
 QV_EXPORT int sds_findfile(const wchar_t* name, wchar_t* result, int len) {
     if (!name || !result || len <= 0) return RTERROR;
     auto found = find_file(name);
@@ -295,46 +263,21 @@ QV_EXPORT int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* captio
     emit("msgbox", {Field("title", c), Field("text", t), Field("flags", flags)});
     std::vector<int> buttons = buttons_of(flags);
     size_t default_index = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
-    int answer = buttons[default_index];
-    if (interactive()) {
-        std::wstring choices;
-        for (int b : buttons) choices += std::wstring(choices.empty() ? L"" : L"/") + answer_name(b);
-        std::wcout.flush();
-        std::cout << "\n[" << to_utf8(c) << "]\n" << to_utf8(t) << "\n";
-        for (;;) {
-            auto line = next_input_line(L"(" + choices + L") > ");
-            if (!line) break;
-            std::wstring a = to_lower(*line);
-            std::wstring word, rest;
-            if (special_line(a, word, rest) && word == L"answer") a = rest;
-            if (a.empty()) break;
-            bool found = false;
-            for (int b : buttons)
-                if (a == answer_name(b)) {
-                    answer = b;
-                    found = true;
-                }
-            if (found) break;
-        }
-    } else {
-        // A script answers with "<answer ...>"; without one the default button is pressed.
-        if (auto line = next_optional_line()) {
-            std::wstring word, rest;
-            if (sweep_esc_given()) {
-                word = L"answer";
-                rest = L"esc";
-            }
-            if (sweep_esc_given() || (special_line(*line, word, rest) && word == L"answer")) {
-                std::wstring a = to_lower(rest);
-                for (int b : buttons)
-                    if (a == answer_name(b)) answer = b;
-                if (a == L"cancel" && (flags & 0xF) == MB_YESNO) answer = IDNO;
-                if (a == L"esc") answer = (flags & 0xF) == MB_OK ? IDOK : (buttons.back() == IDCANCEL ? IDCANCEL : IDNO);
-            } else {
-                unread_input_line(*line);
-            }
-        }
+    MessageBoxRequest box{c, t, {}, default_index, {}, {}};
+    for (int b : buttons) box.buttons.push_back(answer_name(b));
+    box.esc_answer = answer_name((flags & 0xF) == MB_OK ? IDOK : (buttons.back() == IDCANCEL ? IDCANCEL : IDNO));
+    if ((flags & 0xF) == MB_YESNO) box.cancel_answer = answer_name(IDNO);
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: box.icon = MessageBoxRequest::Icon::Error; break;
+    case MB_ICONQUESTION: box.icon = MessageBoxRequest::Icon::Question; break;
+    case MB_ICONWARNING: box.icon = MessageBoxRequest::Icon::Warning; break;
+    case MB_ICONINFORMATION: box.icon = MessageBoxRequest::Icon::Information; break;
+    default: break;
     }
+    std::wstring chosen = front_end().message_box(box);
+    int answer = buttons[default_index];
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE})
+        if (chosen == answer_name(id)) answer = id;
     record_input(L"answer", answer_name(answer));
     return answer;
 }
@@ -351,7 +294,7 @@ QV_EXPORT HINSTANCE ShellExecuteW(HWND owner, const wchar_t* operation, const wc
     fields.push_back(directory ? Field("dir", directory) : Field::raw_json("dir", "null"));
     fields.push_back(Field("show", show));
     emit("shell", fields);
-    if (interactive()) launch_program(file ? file : L"", parameters ? parameters : L"");
+    front_end().launch(file ? file : L"", parameters ? parameters : L"");
     return reinterpret_cast<HINSTANCE>(intptr_t(42));
 }
 

@@ -7,12 +7,12 @@
 #include <cwchar>
 #include <map>
 
-#include "api/host_state.h"
-#include "api/resbuf.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/host_state.h"
+#include "session/resbuf.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 #include "sds/sds.h"
 
 extern char** environ;
@@ -128,7 +128,7 @@ public:
     bool startapp(const std::wstring& app, const std::wstring& args) override {
         emit("shell", {Field("op", L"startapp"), Field("file", app), Field("params", args), Field::raw_json("dir", "null"),
                        Field("show", 1)});
-        if (interactive()) launch_program(app, args);
+        front_end().launch(app, args);
         return true;
     }
 
@@ -500,35 +500,6 @@ bool invoke_registered(const std::wstring& name, const std::vector<ValuePtr>& ar
     if (!code || !g_plugin.entry) return false;
     invoke_code(*code, args, result, name);
     return true;
-}
-
-void set_tools_folder(const std::filesystem::path& folder) { g_tools = folder; }
-
-void launch_program(const std::wstring& windows_file, const std::wstring& params) {
-    // The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
-    std::wstring base = windows_file;
-    size_t slash = base.find_last_of(L"/\\");
-    if (slash != std::wstring::npos) base = base.substr(slash + 1);
-    size_t dot = base.rfind(L'.');
-    if (dot != std::wstring::npos) base = base.substr(0, dot);
-    if (g_tools.empty() || base.empty()) return;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || access(it->path().c_str(), X_OK) != 0) continue;
-        if (!same_text_nocase(from_utf8(it->path().filename().string()), base)) continue;
-        std::string exe = it->path().string();
-        std::string arg = to_utf8(params);
-        std::vector<char*> argv{exe.data()};
-        if (!arg.empty()) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        // the programs find drive C: the way the host maps it
-        std::filesystem::path c = drive_folder(L'C');
-        if (!c.empty()) setenv("QV_DRIVE_C", c.c_str(), 1);
-        pid_t pid;
-        posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
-        return;
-    }
 }
 
 }  // namespace qvhost

@@ -38,8 +38,4 @@ void invoke_code(int code, const std::vector<qvlisp::ValuePtr>& args, qvlisp::Va
 qvlisp::Interpreter& lisp();
 // Evaluates Lisp typed at the command line or sent by the plug-in; prints errors.
 qvlisp::Interpreter::Result eval_lisp(const std::wstring& text);
-
-// Starts one of the product's desktop programs when running interactively.
-void launch_program(const std::wstring& windows_file, const std::wstring& params);
-void set_tools_folder(const std::filesystem::path& folder);
 }  // namespace qvhost

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/engine.h"
 #include "db/geometry.h"
 #include "io/dxf_reader.h"
@@ -774,10 +774,9 @@ std::optional<std::wstring> block_for_insert(const std::wstring& raw, std::wstri
     return d.block(name) ? d.block(name)->name : name;
 }
 
-void register_block_commands() {
-    register_host_command(L"INSERT", cmd_insert);
-    register_host_command(L"MINSERT", cmd_minsert);
-    register_host_command(L"BLOCK", cmd_block);
-}
+// This file's host command handlers, for the table of commands/command_table.cpp.
+bool host_insert(CommandContext& ctx) { return cmd_insert(ctx); }
+bool host_minsert(CommandContext& ctx) { return cmd_minsert(ctx); }
+bool host_block(CommandContext& ctx) { return cmd_block(ctx); }
 
 }  // namespace qvhost

@@ -1,5 +1,5 @@
 // Blocks in the host: definitions brought in from drawing files, and the INSERT, MINSERT and
-// BLOCK commands (registered by register_block_commands, declared in engine.h).
+// BLOCK commands (their rows are in commands/command_table.cpp).
 #pragma once
 
 #include <optional>

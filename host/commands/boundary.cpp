@@ -13,8 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "api/selection.h"
-#include "api/session.h"
+#include "session/selection.h"
+#include "session/session.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"
 #include "commands/geometry_ops.h"
@@ -462,6 +462,7 @@ bool cmd_boundary(CommandContext& ctx) {
 
 }  // namespace
 
-void register_boundary_command() { register_host_command(L"BOUNDARY", cmd_boundary); }
+// This file's host command handlers, for the table of commands/command_table.cpp.
+bool host_boundary(CommandContext& ctx) { return cmd_boundary(ctx); }
 
 }  // namespace qvhost

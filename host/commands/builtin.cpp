@@ -1,16 +1,16 @@
 // The host's first commands: ZOOM, ERASE, LAYER, LINETYPE, CMDBAR, MENUUNLOAD, LINE, CIRCLE, POINT.
 #include <cmath>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/session.h"
-#include "api/text_rules.h"
-#include "api/number_format.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/session.h"
+#include "session/text_rules.h"
+#include "session/number_format.h"
 #include "commands/engine.h"
 #include "commands/support.h"
 #include "db/drawing.h"
 #include "io/lin_file.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 namespace {
@@ -446,18 +446,15 @@ bool cmd_point(CommandContext& ctx) {
 
 }  // namespace
 
-void register_builtin_commands() {
-    register_host_command(L"ZOOM", cmd_zoom_with_factor);
-    register_host_command(L"ERASE", cmd_erase);
-    register_host_command(L"LAYER", cmd_layer);
-    register_host_command(L"LINETYPE", cmd_linetype);
-    register_host_command(L"CMDBAR", cmd_cmdbar);
-    register_host_command(L"MENUUNLOAD", cmd_menuunload);
-    register_host_command(L"LINE", cmd_line);
-    register_host_command(L"CIRCLE", cmd_circle);
-    register_host_command(L"POINT", cmd_point);
-    register_edit_commands();
-    register_block_commands();
-}
+// This file's host command handlers, for the table of commands/command_table.cpp.
+bool host_zoom_with_factor(CommandContext& ctx) { return cmd_zoom_with_factor(ctx); }
+bool host_erase(CommandContext& ctx) { return cmd_erase(ctx); }
+bool host_layer(CommandContext& ctx) { return cmd_layer(ctx); }
+bool host_linetype(CommandContext& ctx) { return cmd_linetype(ctx); }
+bool host_cmdbar(CommandContext& ctx) { return cmd_cmdbar(ctx); }
+bool host_menuunload(CommandContext& ctx) { return cmd_menuunload(ctx); }
+bool host_line(CommandContext& ctx) { return cmd_line(ctx); }
+bool host_circle(CommandContext& ctx) { return cmd_circle(ctx); }
+bool host_point(CommandContext& ctx) { return cmd_point(ctx); }
 
 }  // namespace qvhost

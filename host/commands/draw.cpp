@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cmath>
 
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/boundary.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"
@@ -841,18 +841,16 @@ bool cmd_quit(CommandContext& ctx) {
 
 }  // namespace
 
-void register_draw_commands() {
-    register_host_command(L"PLINE", cmd_pline);
-    register_host_command(L"PFACE", cmd_pface);
-    register_host_command(L"DIM1", cmd_dim1);
-    register_host_command(L"HATCH", cmd_hatch);
-    register_host_command(L"AREA", cmd_area);
-    register_host_command(L"UCS", cmd_ucs);
-    register_host_command(L"PLAN", cmd_plan);
-    register_host_command(L"OFFSET", cmd_offset);
-    register_host_command(L"QSAVE", cmd_qsave);
-    register_host_command(L"QUIT", cmd_quit);
-    register_boundary_command();
-}
+// This file's host command handlers, for the table of commands/command_table.cpp.
+bool host_pline(CommandContext& ctx) { return cmd_pline(ctx); }
+bool host_pface(CommandContext& ctx) { return cmd_pface(ctx); }
+bool host_dim1(CommandContext& ctx) { return cmd_dim1(ctx); }
+bool host_hatch(CommandContext& ctx) { return cmd_hatch(ctx); }
+bool host_area(CommandContext& ctx) { return cmd_area(ctx); }
+bool host_ucs(CommandContext& ctx) { return cmd_ucs(ctx); }
+bool host_plan(CommandContext& ctx) { return cmd_plan(ctx); }
+bool host_offset(CommandContext& ctx) { return cmd_offset(ctx); }
+bool host_qsave(CommandContext& ctx) { return cmd_qsave(ctx); }
+bool host_quit(CommandContext& ctx) { return cmd_quit(ctx); }
 
 }  // namespace qvhost

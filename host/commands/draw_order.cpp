@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/session.h"
+#include "session/session.h"
 
 namespace qvhost {
 namespace {

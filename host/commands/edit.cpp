@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "commands/draw_order.h"
 #include "commands/edit_support.h"
 #include "commands/engine.h"
@@ -668,20 +668,17 @@ bool cmd_redraw(CommandContext&) { return true; }
 
 }  // namespace
 
-void register_edit_commands() {
-    register_host_command(L"MOVE", cmd_move);
-    register_host_command(L"COPY", cmd_copy);
-    register_host_command(L"MIRROR", cmd_mirror);
-    register_host_command(L"ROTATE", cmd_rotate);
-    register_host_command(L"ROTATE3D", cmd_rotate3d);
-    register_host_command(L"SCALE", cmd_scale);
-    register_host_command(L"BREAK", cmd_break);
-    register_host_command(L"TRIM", cmd_trim);
-    register_host_command(L"CHPROP", cmd_chprop);
-    register_host_command(L"DRAWORDER", cmd_draworder);
-    register_host_command(L"REDRAW", cmd_redraw);
-    register_host_command(L"REDRAWALL", cmd_redraw);
-    register_draw_commands();
-}
+// This file's host command handlers, for the table of commands/command_table.cpp.
+bool host_move(CommandContext& ctx) { return cmd_move(ctx); }
+bool host_copy(CommandContext& ctx) { return cmd_copy(ctx); }
+bool host_mirror(CommandContext& ctx) { return cmd_mirror(ctx); }
+bool host_rotate(CommandContext& ctx) { return cmd_rotate(ctx); }
+bool host_rotate3d(CommandContext& ctx) { return cmd_rotate3d(ctx); }
+bool host_scale(CommandContext& ctx) { return cmd_scale(ctx); }
+bool host_break(CommandContext& ctx) { return cmd_break(ctx); }
+bool host_trim(CommandContext& ctx) { return cmd_trim(ctx); }
+bool host_chprop(CommandContext& ctx) { return cmd_chprop(ctx); }
+bool host_draworder(CommandContext& ctx) { return cmd_draworder(ctx); }
+bool host_redraw(CommandContext& ctx) { return cmd_redraw(ctx); }
 
 }  // namespace qvhost

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "api/input.h"
-#include "api/number_format.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/input.h"
+#include "session/number_format.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 #include "db/geometry.h"
 
 namespace qvhost {

@@ -37,8 +37,5 @@ std::wstring real_text(double v);
 
 bool mirror_text_on();
 
-// Registration of the commands of draw.cpp and boundary.cpp (called by register_edit_commands).
-void register_draw_commands();
-void register_boundary_command();
 std::wstring current_layer_name();
 }  // namespace qvhost

@@ -1,6 +1,8 @@
 #include "commands/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdarg>
 #include <map>
@@ -8,13 +10,13 @@
 #include <mutex>
 #include <thread>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/resbuf.h"
-#include "api/selection.h"
-#include "api/session.h"
-#include "api/text_rules.h"
-#include "api/number_format.h"
+#include "session/host_state.h"
+#include "session/input.h"
+#include "session/resbuf.h"
+#include "session/selection.h"
+#include "session/session.h"
+#include "session/text_rules.h"
+#include "session/number_format.h"
 #include "sds/sds.h"
 
 namespace qvhost {
@@ -49,6 +51,16 @@ struct OpenCommand {
 std::unique_ptr<OpenCommand> g_open;
 thread_local OpenCommand* t_current = nullptr;  // set on the command's own thread
 
+// A host command's thread may not start or cancel a host command: the thread that would have to
+// answer it is the one waiting for this command, so both would wait for ever. A handler that
+// needs another command's work calls that work directly. Checked in every build.
+void require_caller_thread(const char* what) {
+    if (!t_current) return;
+    std::fprintf(stderr, "qvhost: %s called on the thread of the host command %s\n", what,
+                 to_utf8(t_current->context.command_name).c_str());
+    std::abort();
+}
+
 void wait_for_turn(OpenCommand& cmd, std::unique_lock<std::mutex>& guard) {
     cmd.turn.wait(guard, [&] { return cmd.state != OpenCommand::Running; });
 }
@@ -57,11 +69,13 @@ void finish_if_done() {
     if (g_open && g_open->state == OpenCommand::Done) {
         g_open->thread.join();
         g_open.reset();
+        set_host_command_open(false);
     }
 }
 
 bool start_command(const std::wstring& name, const HostCommand& fn, bool by_user) {
     g_open = std::make_unique<OpenCommand>();
+    set_host_command_open(true);
     OpenCommand* cmd = g_open.get();
     cmd->context.command_name = name;
     cmd->context.started_by_user = by_user;
@@ -121,13 +135,13 @@ bool is_host_command(const std::wstring& typed) {
     return command_table().count(bare_command_name(typed)) != 0;
 }
 
-bool host_command_open() { return g_open != nullptr; }
 
 std::wstring open_command_prompt() { return g_open ? g_open->prompt : L""; }
 
 // ------------------------------------------------------------------ feeding
 
 int feed_tokens(std::vector<Token> tokens) {
+    require_caller_thread("feed_tokens");
     for (Token& token : tokens) {
         if (!g_open) {
             if (token.kind == Token::Text && token.text.empty()) continue;  // a stray Enter repeats nothing
@@ -168,6 +182,7 @@ void echo_text(const std::wstring& text) {
 }
 
 void cancel_open_command(bool announce) {
+    require_caller_thread("cancel_open_command");
     if (!g_open) return;
     OpenCommand* cmd = g_open.get();
     {
@@ -410,96 +425,3 @@ std::optional<std::vector<qvdb::Handle>> CommandContext::selection(const std::ws
 }
 
 }  // namespace qvhost
-
-using namespace qvhost;
-
-// ------------------------------------------------------------- exported calls
-
-namespace {
-
-bool tokens_from_list(const sds_resbuf* rb, std::vector<Token>& out) {
-    for (; rb; rb = rb->rbnext) {
-        Token t;
-        switch (rb->restype) {
-        case RTSTR:
-        case RTDXF0:
-            t.text = rb->resval.rstring ? rb->resval.rstring : L"";
-            if (t.text == L"\\") t.kind = Token::Pause;
-            break;
-        case RTREAL:
-        case RTANG:
-        case RTORINT:
-            t.kind = Token::Real;
-            t.number = rb->resval.rreal;
-            t.text = rb_to_text(rb);
-            break;
-        case RTSHORT:
-            t.kind = Token::Integer;
-            t.number = rb->resval.rint;
-            t.text = rb_to_text(rb);
-            break;
-        case RTLONG:
-            t.kind = Token::Integer;
-            t.number = rb->resval.rlong;
-            t.text = rb_to_text(rb);
-            break;
-        case RTPOINT:
-        case RT3DPOINT:
-            t.kind = Token::Point;
-            t.point = qvdb::Point3{rb->resval.rpoint[0], rb->resval.rpoint[1],
-                                   rb->restype == RT3DPOINT ? rb->resval.rpoint[2] : 0.0};
-            t.text = rb_to_text(rb);
-            break;
-        case RTENAME:
-            t.kind = Token::Entity;
-            t.entity = ename_handle(rb->resval.rlname);
-            t.text = rb_to_text(rb);
-            break;
-        case RTPICKS: {
-            t.kind = Token::Selection;
-            sds_name ss = {rb->resval.rlname[0], rb->resval.rlname[1]};
-            if (auto* members = selection_set(ss)) t.members = members->list();
-            t.text = rb_to_text(rb);
-            break;
-        }
-        case RTNIL:
-        case RTNONE:
-            break;  // Enter
-        default:
-            return false;
-        }
-        out.push_back(std::move(t));
-    }
-    return true;
-}
-
-int run_command_list(const sds_resbuf* args) {
-    std::vector<Token> tokens;
-    std::vector<std::wstring> texts;
-    for (const sds_resbuf* rb = args; rb; rb = rb->rbnext) texts.push_back(rb_to_text(rb));
-    emit("hostcmd", {Field("args", texts)});
-    if (!tokens_from_list(args, tokens)) {
-        print_text(L"\nInvalid argument given to a host command.\n");
-        return RTERROR;
-    }
-    return feed_tokens(std::move(tokens));
-}
-
-}  // namespace
-
-QV_EXPORT int sds_command(int type, ...) {
-    va_list args;
-    va_start(args, type);
-    std::wstring error;
-    sds_resbuf* list = build_list(type, args, &error);
-    va_end(args);
-    if (!list && !error.empty()) {
-        print_text(L"\nsds_command: " + error + L"\n");
-        return RTERROR;
-    }
-    int r = run_command_list(list);
-    free_list(list);
-    return r;
-}
-
-QV_EXPORT int sds_cmd(const sds_resbuf* args) { return run_command_list(args); }

@@ -88,12 +88,11 @@ void echo_text(const std::wstring& text);
 // Cancels an open command (Esc at the command line, end of session).
 // `announce` prints "*Cancel*" as an Esc does.
 void cancel_open_command(bool announce = true);
+// Neither of the two may be called on a host command's own thread (from inside a handler): the
+// process stops with a message naming the command.
 std::wstring open_command_prompt();
 
-// Registers the built-in host commands (called once by the host at start).
+// Registers every row of the host command table (commands/command_table.cpp); called once by
+// the host at start.
 void register_builtin_commands();
-// INSERT, MINSERT and BLOCK (commands/blocks.cpp); called by register_builtin_commands.
-void register_block_commands();
-// The editing and drawing commands (MOVE ... TRIM, PLINE, -HATCH, -BOUNDARY, ...).
-void register_edit_commands();
 }  // namespace qvhost

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "api/selection.h"
+#include "session/selection.h"
 
 namespace qvhost {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "api/host_state.h"
-#include "api/session.h"
-#include "api/text_rules.h"
+#include "session/host_state.h"
+#include "session/session.h"
+#include "session/text_rules.h"
 
 namespace qvhost {
 namespace {

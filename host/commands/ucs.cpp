@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/geometry.h"
 
 namespace qvhost {

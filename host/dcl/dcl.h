@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "sds/sds.h"
 
 namespace qvdcl {
@@ -82,9 +82,9 @@ bool is_primitive_kind(const std::wstring& name);
 // The defaults call the session functions of the same names.
 struct Io {
     std::function<std::optional<std::wstring>(const std::wstring& prompt)> next_line;
-    std::function<bool()> interactive;
     std::function<void(const std::wstring&)> print;        // messages
-    std::function<void(const std::wstring&)> show;         // the text form of an open dialog
+    // A running dialog waits for the user's act: the front end may show its text form.
+    std::function<void(const std::function<std::wstring()>& text_form)> show;
     std::function<void(const char*, const std::vector<qvhost::Field>&)> emit;
     std::function<std::optional<std::filesystem::path>(const std::wstring& windows_path)> resolve;
 };

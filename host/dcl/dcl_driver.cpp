@@ -331,11 +331,14 @@ int run_dialog(Dialog& d) {
     }
     std::wstring shown;  // the form as the console last showed it
     while (!d.done) {
-        if (io().interactive && io().interactive() && io().show) {
+        if (io().show) {
             // the whole dialog first; after each answer only what the answer changed
-            std::wstring now = dialog_text_form(&d);
-            io().show(shown.empty() ? now : form_changes(shown, now));
-            shown = now;
+            io().show([&d, &shown] {
+                std::wstring now = dialog_text_form(&d);
+                std::wstring text = shown.empty() ? now : form_changes(shown, now);
+                shown = now;
+                return text;
+            });
         }
         std::optional<std::wstring> line = io().next_line ? io().next_line(L"Dialog " + d.name + L": ") : std::nullopt;
         if (!line) {

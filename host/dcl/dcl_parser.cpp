@@ -8,7 +8,7 @@
 
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 namespace qvdcl {
 

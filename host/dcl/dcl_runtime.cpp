@@ -1,10 +1,7 @@
 // The dialog model: tiles built from their definitions, values, radio clusters, and the
 // checks that keep stale handles from the plug-in harmless.
-#include "io/text_file.h"
+#include "session/text_file.h"
 #include "dcl/dcl_runtime.h"
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,39 +30,13 @@ State& state() {
 
 // ------------------------------------------------------------------------ io
 namespace {
-// Text for the console; at a terminal a text taller than the window waits for Enter after each
-// window-full, so nothing scrolls away unseen.
-void show_paged(const std::string& bytes) {
-    int rows = 0;
-    if (::isatty(0) && ::isatty(1)) {
-        winsize ws{};
-        rows = (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 2) ? ws.ws_row - 1 : 23;
-    }
-    size_t start = 0;
-    int lines = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        end = end == std::string::npos ? bytes.size() : end + 1;
-        std::fwrite(bytes.data() + start, 1, end - start, stdout);
-        start = end;
-        if (rows > 0 && ++lines == rows && start < bytes.size()) {
-            std::fputs("-- more: Enter --", stdout);
-            std::fflush(stdout);
-            char c = 0;
-            while (::read(0, &c, 1) == 1 && c != '\n') {
-            }
-            lines = 0;
-        }
-    }
-    std::fflush(stdout);
-}
-
 Io default_io() {
     Io i;
-    i.next_line = [](const std::wstring& prompt) { return qvhost::next_input_line(prompt); };
-    i.interactive = [] { return qvhost::interactive(); };
+    i.next_line = [](const std::wstring& prompt) {
+        return qvhost::next_input_line(qvhost::Request(qvhost::Asking::Dialog, prompt));
+    };
     i.print = [](const std::wstring& text) { qvhost::print_text(text); };
-    i.show = [](const std::wstring& text) { show_paged(utf8(text)); };
+    i.show = [](const std::function<std::wstring()>& text_form) { qvhost::front_end().show_dialog(text_form); };
     i.emit = [](const char* event, const std::vector<qvhost::Field>& fields) { qvhost::emit(event, fields); };
     i.resolve = [](const std::wstring& path) { return qvhost::resolve_path(path, false); };
     return i;

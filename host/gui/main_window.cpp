@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cwctype>
 
-#include "api/completion.h"
+#include "shell/completion.h"
 #include "api/host_state.h"
 #include "api/plugin_host.h"
 #include "api/session.h"

@@ -1,9 +1,9 @@
 #include "io/drawing_files.h"
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
-#include "api/resbuf.h"
-#include "io/drive_map.h"
+#include "session/resbuf.h"
+#include "session/drive_map.h"
 #include "io/dxf_reader.h"
 #include "io/dxf_writer.h"
 #include "io/svg_writer.h"

@@ -17,7 +17,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "qv/cp1252.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "api/text_rules.h"
+#include "session/text_rules.h"
 
 namespace qvhost {
 

@@ -25,8 +25,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/host_state.h"
-#include "api/session.h"
+#include "session/host_state.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "db/geometry.h"
 #include "io/aci_colors.h"

@@ -1,6 +1,6 @@
 // SVG picture of model space. Every point is mapped to screen coordinates here (Y flipped), so
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
-#include "io/text_file.h"
+#include "session/text_file.h"
 #include "io/svg_writer.h"
 #include "io/file_replace.h"
 

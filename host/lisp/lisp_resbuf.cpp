@@ -1,7 +1,7 @@
 // Lisp values to and from the host's result buffers.
 #include <climits>
 
-#include "api/resbuf.h"
+#include "session/resbuf.h"
 #include "lisp/lisp.h"
 
 namespace qvlisp {

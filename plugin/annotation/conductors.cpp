@@ -107,11 +107,7 @@ bool conductor_dialog() {
         warning_box(L"Erro:\n\n\tNão foi possível apresentar o quadro de diálogo...");
         return false;
     }
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 }  // namespace

@@ -131,11 +131,9 @@ void turn_clicked(sds_callback_packet* packet) {
         if (std::wstring(key) == kTurnKeys[i]) list_text_turn = i;
 }
 
-void lists_help(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\nEsta rotina oferece uma série de textos pré-definidos.\nSelecione um clicando em uma "
-                L"palavra em uma das quatro listas.\nConfira a saida na parte superior do quadro.\nEsta mesma rotina "
-                L"também define definir o ângulo, a altura da fonte\ne a camada na qual o texto será inserido...");
-}
+constexpr const wchar_t* kListsHelp = L"Como usar:\n\n\nEsta rotina oferece uma série de textos pré-definidos.\nSelecione um clicando em uma "
+    L"palavra em uma das quatro listas.\nConfira a saida na parte superior do quadro.\nEsta mesma rotina "
+    L"também define definir o ângulo, a altura da fonte\ne a camada na qual o texto será inserido...";
 
 void layer_dialog_accepted(sds_callback_packet* packet) {
     const std::wstring picked = tile_text(packet->dialog, L"GLAYER", 8);
@@ -205,7 +203,7 @@ void cmd_textos(const Command& entry) {
     lists[1] = &kOpeningsB;
     lists[2] = &kSiteC;
     lists[3] = &list_d;
-    const int status = run_dialog({kListsDialogFile, L"textos1"}, [](sds_hdlg dialog) {
+    const int status = run_dialog({kListsDialogFile, L"textos1", nullptr, kListsHelp}, [](sds_hdlg dialog) {
         fill_list(dialog, L"##@@@#", style_names);
         if (style_index >= 0 && size_t(style_index) < style_names.size())
             dlg_set_tile(dialog, L"##@@@#", format_int(style_index).c_str());
@@ -226,7 +224,6 @@ void cmd_textos(const Command& entry) {
         dlg_action_tile(dialog, L"blayer", layer_button);
         for (const wchar_t* key : kCaseKeys) dlg_action_tile(dialog, key, case_clicked);
         for (const wchar_t* key : kTurnKeys) dlg_action_tile(dialog, key, turn_clicked);
-        dlg_action_tile(dialog, L"help", lists_help);
         dlg_action_tile(dialog, L"accept", lists_accepted);
     });
     if (status == kDialogFileFailed) {

@@ -52,15 +52,13 @@ void angle_clicked(sds_callback_packet* packet) {
 
 void edit_clicked(sds_callback_packet* packet) { dlg_done_dialog(packet->dialog, 100); }
 
-void letter_help(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\n"
-                L"Esta rotina permite inserir textos armazenados em arquivos .txt externos.\n"
-                L"Estes arquivos tem os nomes de A.txt a Z.txt e estão colocados na pasta\n"
-                L"C:/Quintavelo/Dat/\n"
-                L"Você pode editá-los, mas sòmente 100 linhas de cada serão válidas.\n"
-                L"Observe que, ao fim da última linha válida, você deverá inserir uma linha\n"
-                L"em branco, para indicar o encerramento da leitura das mesmas...");
-}
+constexpr const wchar_t* kLetterHelp = L"Como usar:\n\n\n"
+    L"Esta rotina permite inserir textos armazenados em arquivos .txt externos.\n"
+    L"Estes arquivos tem os nomes de A.txt a Z.txt e estão colocados na pasta\n"
+    L"C:/Quintavelo/Dat/\n"
+    L"Você pode editá-los, mas sòmente 100 linhas de cada serão válidas.\n"
+    L"Observe que, ao fim da última linha válida, você deverá inserir uma linha\n"
+    L"em branco, para indicar o encerramento da leitura das mesmas...";
 
 void letter_accepted(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
@@ -100,7 +98,7 @@ void cmd_letter_texts(const Command& entry) {
         return;
     }
     chosen_line = -1;
-    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-018.dcl", L"alfabeto"}, [](sds_hdlg dialog) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-018.dcl", L"alfabeto", nullptr, kLetterHelp}, [](sds_hdlg dialog) {
         dlg_start_list(dialog, L"linha", 3, 0);
         for (const std::wstring& line : letter_lines) dlg_add_list(line.c_str());
         dlg_end_list();
@@ -115,7 +113,6 @@ void cmd_letter_texts(const Command& entry) {
         for (const Justification& j : kJustifications) dlg_action_tile(dialog, j.key, justification_clicked);
         for (const wchar_t* key : kAngleKeys) dlg_action_tile(dialog, key, angle_clicked);
         dlg_action_tile(dialog, L"editar", edit_clicked);
-        dlg_action_tile(dialog, L"help", letter_help);
         dlg_action_tile(dialog, L"accept", letter_accepted);
     });
     const long line = chosen_line;
@@ -280,48 +277,43 @@ void cmd_normo(const Command&) {
 
 // ----------------------------------------------------------------- maiusc
 
+namespace {
+
+// The text of a TEXT or MTEXT in upper case; false when it holds none.
+bool upper_text_data(sds_resbuf* data) {
+    bool mtext = false;
+    std::vector<sds_resbuf*> pieces;  // the 3 groups in order, then the 1 group
+    sds_resbuf* last_piece = nullptr;
+    for (sds_resbuf* rb = data; rb; rb = rb->rbnext) {
+        if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring)
+            mtext = std::wstring(rb->resval.rstring) == L"MTEXT";
+        else if (rb->restype == 3 && rb->resval.rstring) pieces.push_back(rb);
+        else if (rb->restype == 1 && rb->resval.rstring) last_piece = rb;
+    }
+    if (!last_piece) return false;
+    if (!mtext) {
+        for (wchar_t* c = last_piece->resval.rstring; *c; ++c) *c = wchar_t(sds_toupper(*c));
+    } else {
+        // the whole text, continuations and all, so that a code cut between two pieces is
+        // still read as a code; the case change keeps every piece's length
+        pieces.push_back(last_piece);
+        std::wstring whole;
+        for (sds_resbuf* rb : pieces) whole += rb->resval.rstring;
+        const std::wstring upper = upper_mtext(whole, sds_toupper);
+        size_t at = 0;
+        for (sds_resbuf* rb : pieces) {
+            const size_t length = std::wcslen(rb->resval.rstring);
+            upper.copy(rb->resval.rstring, length, at);
+            at += length;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void cmd_maiusc(const Command&) {
     ResbufPtr filter(sds_buildlist(-4, L"<OR", RTDXF0, L"TEXT", RTDXF0, L"MTEXT", -4, L"OR>", RTNONE));
-    sds_printf(L"\n-> Selecione 'Text' e/ou 'MText' para passar para maiúsculas : ");
-    SelectionSet set;
-    if (sds_ssget(nullptr, nullptr, nullptr, filter.get(), set.name) != RTNORM) {
-        warning_box(L"Erro:\n\n\tNenhum 'TEXT' ou 'MTEXT' selecionado...");
-        return;
-    }
-    set.held = true;
-    long count = 0;
-    if (sds_sslength(set.name, &count) != RTNORM) return;
-    for (long i = 0; i < count; ++i) {
-        sds_name ent;
-        if (sds_ssname(set.name, i, ent) != RTNORM) continue;
-        ResbufPtr data(sds_entget(ent));
-        if (!data) continue;
-        bool mtext = false;
-        std::vector<sds_resbuf*> pieces;  // the 3 groups in order, then the 1 group
-        sds_resbuf* last_piece = nullptr;
-        for (sds_resbuf* rb = data.get(); rb; rb = rb->rbnext) {
-            if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring)
-                mtext = std::wstring(rb->resval.rstring) == L"MTEXT";
-            else if (rb->restype == 3 && rb->resval.rstring) pieces.push_back(rb);
-            else if (rb->restype == 1 && rb->resval.rstring) last_piece = rb;
-        }
-        if (!last_piece) continue;
-        if (!mtext) {
-            for (wchar_t* c = last_piece->resval.rstring; *c; ++c) *c = wchar_t(sds_toupper(*c));
-        } else {
-            // the whole text, continuations and all, so that a code cut between two pieces is
-            // still read as a code; the case change keeps every piece's length
-            pieces.push_back(last_piece);
-            std::wstring whole;
-            for (sds_resbuf* rb : pieces) whole += rb->resval.rstring;
-            const std::wstring upper = upper_mtext(whole, sds_toupper);
-            size_t at = 0;
-            for (sds_resbuf* rb : pieces) {
-                const size_t length = std::wcslen(rb->resval.rstring);
-                upper.copy(rb->resval.rstring, length, at);
-                at += length;
-            }
-        }
-        sds_entmod(data.get());
-    }
+    modify_selected(L"\n-> Selecione 'Text' e/ou 'MText' para passar para maiúsculas : ", filter.get(),
+                    L"Erro:\n\n\tNenhum 'TEXT' ou 'MTEXT' selecionado...", upper_text_data);
 }

@@ -44,10 +44,8 @@ void model_clicked(sds_callback_packet* packet) {
     draw_model_picture(packet->dialog, true);
 }
 
-void help_clicked(sds_callback_packet*) {
-    warning_box(L"Valores mínimos para esta rotina:\n\n\n\tLuz = 40.0\t\n\tPassagem = 40.0\t\t\n\tEspala = "
-                L"0.0\n\tAlizar = 3.0");
-}
+constexpr const wchar_t* kDoorHelp = L"Valores mínimos para esta rotina:\n\n\n\tLuz = 40.0\t\n\tPassagem = 40.0\t\t\n\tEspala = "
+    L"0.0\n\tAlizar = 3.0";
 
 double read_box(sds_hdlg dialog, const wchar_t* key) {
     return text_real(tile_text(dialog, key, kReadLength).c_str());
@@ -88,7 +86,7 @@ bool door_dialog() {
         warning_box(L"Erro:\n\n\tArquivo dcl não encontrado!");
         return false;
     }
-    const int status = run_dialog({kDialogFile, L"pelev"}, [](sds_hdlg dialog) {
+    const int status = run_dialog({kDialogFile, L"pelev", nullptr, kDoorHelp}, [](sds_hdlg dialog) {
         dlg_set_tile(dialog, door_unit == 10 ? L"mm" : door_unit == 0.01 ? L"me" : L"cm", L"1");
         // The picture and the number show the model that will be drawn.
         draw_model_picture(dialog, false);
@@ -99,7 +97,6 @@ bool door_dialog() {
         dlg_set_tile(dialog, L"alizar", format_real(casing, 2).c_str());
         for (const wchar_t* key : {L"mm", L"cm", L"me"}) dlg_action_tile(dialog, key, unit_clicked);
         dlg_action_tile(dialog, L"modelo", model_clicked);
-        dlg_action_tile(dialog, L"help", help_clicked);
         dlg_action_tile(dialog, L"accept", accept_clicked);
     });
     if (status == kDialogFileFailed) {
@@ -110,11 +107,7 @@ bool door_dialog() {
         warning_box(L"Erro:\n\n\tQuadro de diálogo não está presente no arquivo dcl...");
         return false;
     }
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 }  // namespace

@@ -97,11 +97,7 @@ bool stair_dialog() {
     });
     if (status == kDialogFileFailed) return false;
     if (status == kDialogMissing) return false;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 void number_text(const LocalFrame& f, const wchar_t* text, double x, double y, const double base[2]) {

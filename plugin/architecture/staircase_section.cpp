@@ -83,11 +83,7 @@ bool stair_dialog() {
     });
     if (status == kDialogFileFailed) return false;
     if (status == kDialogMissing) return false;
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 int feed_point(double x, double y, double z) {

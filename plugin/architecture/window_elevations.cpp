@@ -97,11 +97,7 @@ bool window_dialog() {
         warning_box(L"Erro:\n\n\tQuadro de diálogo não existe no arquivo dcl!");
         return false;
     }
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 // The pieces of a model, in coordinates from the opening's lower left corner; every number

@@ -49,3 +49,22 @@ double get_real_var(const wchar_t* name, double fallback) {
 void shell_open(const wchar_t* file, const wchar_t* parameters, const wchar_t* folder, int show) {
     ShellExecuteW(nullptr, L"open", file, parameters, folder, show);
 }
+
+void modify_selected(const wchar_t* prompt, sds_resbuf* filter, const wchar_t* none,
+                     const std::function<bool(sds_resbuf* data)>& change) {
+    sds_printf(prompt);
+    SelectionSet set;
+    if (sds_ssget(nullptr, nullptr, nullptr, filter, set.name) != RTNORM) {
+        warning_box(none);
+        return;
+    }
+    set.held = true;
+    long count = 0;
+    if (sds_sslength(set.name, &count) != RTNORM) return;
+    for (long i = 0; i < count; ++i) {
+        sds_name ent;
+        if (sds_ssname(set.name, i, ent) != RTNORM) continue;
+        ResbufPtr data(sds_entget(ent));
+        if (data && change(data.get())) sds_entmod(data.get());
+    }
+}

@@ -2,6 +2,7 @@
 // resources on every path, message boxes in the product's style, and small conveniences.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,3 +62,8 @@ double get_real_var(const wchar_t* name, double fallback);
 
 // Opens a file or program through the shell with no owner window.
 void shell_open(const wchar_t* file, const wchar_t* parameters, const wchar_t* folder, int show);
+
+// Prints `prompt` and asks for a selection with `filter`; nothing chosen shows `none` in a warning
+// box. Each chosen entity's data goes to `change` and is written back when it returns true.
+void modify_selected(const wchar_t* prompt, sds_resbuf* filter, const wchar_t* none,
+                     const std::function<bool(sds_resbuf* data)>& change);

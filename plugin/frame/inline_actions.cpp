@@ -51,26 +51,14 @@ void run_message_box(const Command& entry) {
 
 void run_minusc(const Command&) {
     ResbufPtr filter(sds_buildlist(RTDXF0, L"TEXT", RTNONE));
-    sds_printf(L"\n-> Selecione 'Text' para passar para minúsculas : ");
-    SelectionSet set;
-    if (sds_ssget(nullptr, nullptr, nullptr, filter.get(), set.name) != RTNORM) {
-        warning_box(L"Erro:\n\n\tNenhum 'TEXT' ou 'MTEXT' selecionado...");
-        return;
-    }
-    set.held = true;
-    long count = 0;
-    if (sds_sslength(set.name, &count) != RTNORM) return;
-    for (long i = 0; i < count; ++i) {
-        sds_name ent;
-        if (sds_ssname(set.name, i, ent) != RTNORM) continue;
-        ResbufPtr data(sds_entget(ent));
-        if (!data) continue;
-        for (sds_resbuf* rb = data.get(); rb; rb = rb->rbnext) {
-            if (rb->restype != 1 || !rb->resval.rstring) continue;
-            for (wchar_t* c = rb->resval.rstring; *c; ++c) *c = wchar_t(sds_tolower(*c));
-        }
-        sds_entmod(data.get());
-    }
+    modify_selected(L"\n-> Selecione 'Text' para passar para minúsculas : ", filter.get(),
+                    L"Erro:\n\n\tNenhum 'TEXT' ou 'MTEXT' selecionado...", [](sds_resbuf* data) {
+                        for (sds_resbuf* rb = data; rb; rb = rb->rbnext) {
+                            if (rb->restype != 1 || !rb->resval.rstring) continue;
+                            for (wchar_t* c = rb->resval.rstring; *c; ++c) *c = wchar_t(sds_tolower(*c));
+                        }
+                        return true;
+                    });
 }
 
 void run_kze_alert(const Command&) {

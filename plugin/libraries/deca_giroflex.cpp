@@ -130,9 +130,7 @@ void deca_product_clicked(sds_callback_packet* packet) {
                      L"C:/Quintavelo\\deca\\slides\\" + deca_products[size_t(index)] + L".sld");
 }
 
-void deca_help(sds_callback_packet*) {
-    warning_box(L"Quintavelo\n\n\tEsta rotina permite inserir blocos de louças e metais DECA!");
-}
+constexpr const wchar_t* kDecaHelp = L"Quintavelo\n\n\tEsta rotina permite inserir blocos de louças e metais DECA!";
 
 // --------------------------------------------------------------- Giroflex
 constexpr size_t kGiroflexChars = 34;
@@ -167,21 +165,19 @@ void giroflex_list_clicked(sds_callback_packet* packet) {
                      L"C:/Quintavelo/GiroFlex/Slides/" + giroflex_block + L".sld");
 }
 
-void giroflex_help(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\n"
-                L"Esta rotina fornece blocos da GiroFlex, tal como obtidos.\n"
-                L"Estes blocos foram desenhados em metros, mas a rotina irá "
-                L"de acordo com a opção assinalada no quadro de diálogo.\n"
-                L"Alguns blocos são em 3d, sendo a maioria de partes de móveis "
-                L"para sua montagem...");
-}
+constexpr const wchar_t* kGiroflexHelp = L"Como usar:\n\n\n"
+    L"Esta rotina fornece blocos da GiroFlex, tal como obtidos.\n"
+    L"Estes blocos foram desenhados em metros, mas a rotina irá "
+    L"de acordo com a opção assinalada no quadro de diálogo.\n"
+    L"Alguns blocos são em 3d, sendo a maioria de partes de móveis "
+    L"para sua montagem...";
 
 }  // namespace
 
 void cmd_deca(const Command&) {
     int status = 0;
     {
-        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-008.dcl", L"deca"}, [&](sds_hdlg dialog) {
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-008.dcl", L"deca", nullptr, kDecaHelp}, [&](sds_hdlg dialog) {
             deca_product = -1;
             deca_products.clear();
             image_tile_size(dialog, L"i", deca_w, deca_h);
@@ -194,7 +190,6 @@ void cmd_deca(const Command&) {
             dlg_action_tile(dialog, L"pasta", deca_group_clicked);
             dlg_action_tile(dialog, L"subpasta", deca_line_clicked);
             dlg_action_tile(dialog, L"blocos", deca_product_clicked);
-            dlg_action_tile(dialog, L"help", deca_help);
             dlg_action_tile(dialog, L"accept", accept_clicked);
         });
         if (status == kDialogFileFailed) {
@@ -238,7 +233,7 @@ void cmd_giroflex(const Command&) {
     }
     int status = 0;
     {
-        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-021.dcl", L"giroflex"}, [&](sds_hdlg dialog) {
+        status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-021.dcl", L"giroflex", nullptr, kGiroflexHelp}, [&](sds_hdlg dialog) {
             image_tile_size(dialog, L"i", giroflex_w, giroflex_h);
             clear_image_tile(dialog, L"i", giroflex_w, giroflex_h);
             fill_list_tile(dialog, L"l1", giroflex_entries(*first));
@@ -256,7 +251,6 @@ void cmd_giroflex(const Command&) {
             for (const wchar_t* key : {L"10.0", L"1.0", L"0.01"}) dlg_action_tile(dialog, key, giroflex_unit_clicked);
             for (const wchar_t* key : {L"l1", L"l2", L"l3", L"l4", L"l5", L"l6"})
                 dlg_action_tile(dialog, key, giroflex_list_clicked);
-            dlg_action_tile(dialog, L"help", giroflex_help);
             dlg_action_tile(dialog, L"accept", accept_clicked);
         });
         if (status == kDialogFileFailed) {

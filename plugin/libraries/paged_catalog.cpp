@@ -129,16 +129,14 @@ void accept_clicked(sds_callback_packet* packet) {
     dlg_done_dialog(packet->dialog, 1);
 }
 
-void help_clicked(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\n"
-                L"Selecione um bloco ou na lista à esquerda ou clicando uma imagem.\n"
-                L"Em seguida, forneça um ponto de inserção.");
-}
+constexpr const wchar_t* kPageHelp = L"Como usar:\n\n\n"
+    L"Selecione um bloco ou na lista à esquerda ou clicando uma imagem.\n"
+    L"Em seguida, forneça um ponto de inserção.";
 
 // One showing of the dialog on the current page: its status (0, 1 or a page key), or -1 when it
 // could not be shown.
 int page_dialog() {
-    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-019.dcl", L"dcl"}, [&](sds_hdlg dialog) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-019.dcl", L"dcl", nullptr, kPageHelp}, [&](sds_hdlg dialog) {
         if (page == kFirstPage) dlg_mode_tile(dialog, L"anterior", SDS_MODE_DISABLE);
         if (page == kLastPage) dlg_mode_tile(dialog, L"proximo", SDS_MODE_DISABLE);
         show_scale(dialog);
@@ -167,7 +165,6 @@ int page_dialog() {
         dlg_action_tile(dialog, L"proximo", next_clicked);
         dlg_action_tile(dialog, L"anterior", previous_clicked);
         dlg_action_tile(dialog, L"accept", accept_clicked);
-        dlg_action_tile(dialog, L"help", help_clicked);
     });
     if (status == kDialogFileFailed) {
         warning_box(L"Erro:\n\n\n\tNão foi possível carregar o arquivo dcl desta rotina...");

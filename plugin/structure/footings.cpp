@@ -26,10 +26,8 @@ FootingSizes footing;
 
 constexpr int kSizeLength = 19;  // characters read from each size tile
 
-void footing_help_action(sds_callback_packet*) {
-    warning_box(L"Como usar:\n\n\nPreencha as dimensões da sapata em corte e, ao fechar o quadro, clique no ponto de "
-                L"inserção...");
-}
+constexpr const wchar_t* kFootingHelp = L"Como usar:\n\n\nPreencha as dimensões da sapata em corte e, ao fechar o quadro, clique no ponto de "
+    L"inserção...";
 
 void footing_accept_action(sds_callback_packet* packet) {
     sds_hdlg dialog = packet->dialog;
@@ -55,7 +53,7 @@ void draw_footing_picture(sds_hdlg dialog) {
 }
 
 bool footing_dialog() {
-    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-020.dcl", L"csapata"}, [](sds_hdlg dialog) {
+    const int status = run_dialog({L"C:/Quintavelo/Dlg/Telmora-020.dcl", L"csapata", nullptr, kFootingHelp}, [](sds_hdlg dialog) {
         dlg_set_tile(dialog, L"p", format_real(footing.p, 2).c_str());
         dlg_set_tile(dialog, L"c", format_real(footing.c, 2).c_str());
         dlg_set_tile(dialog, L"h", format_real(footing.h, 2).c_str());
@@ -65,7 +63,6 @@ bool footing_dialog() {
                                                                                                            : nullptr;
         if (unit) dlg_set_tile(dialog, unit, L"1");
         draw_footing_picture(dialog);
-        dlg_action_tile(dialog, L"help", footing_help_action);
         dlg_action_tile(dialog, L"accept", footing_accept_action);
     });
     if (status == kDialogFileFailed) {
@@ -76,11 +73,7 @@ bool footing_dialog() {
         warning_box(L"Erro:\n\n\n\tNão foi possível exibir o quadro de diálogo para esta rotina...");
         return false;
     }
-    if (status != 1) {
-        sds_printf(L"\n-> Cancelado...");
-        return false;
-    }
-    return true;
+    return dialog_accepted(status);
 }
 
 // --------------------------------------------------------------- claje

@@ -4,6 +4,7 @@
 
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
+#include "frontend/script.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 #include "frame/text_file.h"
 #include "io/lin_file.h"
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes = qvfuzz::as_text(data, size);

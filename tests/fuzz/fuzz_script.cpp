@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"
-#include "api/host_state.h"
+#include "session/host_state.h"
 #include "db/drawing.h"
 #include "fuzz_support.h"
 #include "lisp/lisp.h"

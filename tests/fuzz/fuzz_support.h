@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/session.h"
+#include "session/session.h"
 
 namespace qvfuzz {
 

@@ -5,29 +5,20 @@
 #include <filesystem>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "commands/support.h"
 #include "db/drawing.h"
+#include "plugin_fixture.h"
 #include "sds/sds.h"
 
 using namespace qvhost;
 
 namespace {
 
-class AnnotationTexts : public ::testing::Test {
+class AnnotationTexts : public PluginTest {
 protected:
-    void SetUp() override {
-        replace_drawing(std::make_unique<qvdb::Drawing>());
-        use_script({});
-        set_drive(L'C', std::filesystem::path(QV_BINARY_DIR) / "drive_c");
-        set_support_folder(std::filesystem::path(QV_BINARY_DIR) / "support");
-        register_builtin_commands();
-        std::string error;
-        ASSERT_TRUE(load_plugin(std::filesystem::path(QV_BINARY_DIR) / "libquintavelo.so", &error)) << error;
-    }
-    void TearDown() override { unload_plugin(); }
-
     static std::wstring last_group(int code) {
         const qvdb::Drawing& d = drawing();
         const qvdb::Entity* e = d.entity(d.main_entities().back());

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/completion.h"
+#include "shell/completion.h"
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
 #include "commands/engine.h"
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
@@ -106,9 +106,8 @@ TEST(DialogConsole, LongListWholeThenOnlyChanges) {
         lines.pop_front();
         return l;
     };
-    io.interactive = [] { return true; };
     io.print = [](const std::wstring&) {};
-    io.show = [&](const std::wstring& t) { shown.push_back(t); };
+    io.show = [&](const std::function<std::wstring()>& form) { shown.push_back(form()); };
     io.emit = [](const char*, const std::vector<qvhost::Field>&) {};
 
     int id = -1;

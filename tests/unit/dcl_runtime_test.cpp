@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dcl/dcl.h"
+#include "frontend/script.h"
 #include "sds/sds.h"
 
 namespace {
@@ -121,9 +122,8 @@ protected:
             lines_.pop_front();
             return l;
         };
-        io.interactive = [] { return false; };
         io.print = [this](const std::wstring& t) { prints_.push_back(t); };
-        io.show = [this](const std::wstring& t) { shown_.push_back(t); };
+        io.show = nullptr;  // a scripted front end shows nothing
         io.emit = [this](const char* event, const std::vector<qvhost::Field>& fields) {
             std::wstring line = qvhost::from_utf8(event);
             for (const qvhost::Field& f : fields) {
@@ -513,7 +513,7 @@ TEST_F(DclRuntime, PicturesWhenAsked) {
 }
 
 TEST_F(DclRuntime, TextFormAtTheConsole) {
-    qvdcl::io().interactive = [] { return true; };
+    qvdcl::io().show = [this](const std::function<std::wstring()>& form) { shown_.push_back(form()); };
     sds_hdlg h = open();
     dlg_mode_tile(h, L"help", SDS_MODE_DISABLE);
     run(h, {L"<click mm>", L"<click cancel>"});

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "dcl/dcl.h"
 
 namespace {

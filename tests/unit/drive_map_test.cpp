@@ -1,4 +1,4 @@
-#include "io/drive_map.h"
+#include "session/drive_map.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "db/drawing.h"
-#include "api/session.h"
+#include "session/session.h"
 #include "io/drawing_files.h"
 #include "io/dxf_writer.h"
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "db/drawing.h"
 #include "dcl/dcl.h"

@@ -1,4 +1,4 @@
-#include "api/geometry.h"
+#include "session/geometry.h"
 
 #include <gtest/gtest.h>
 

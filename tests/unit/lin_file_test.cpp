@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 using namespace qvhost;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "api/selection.h"
+#include "session/selection.h"
 
 using qvdb::Handle;
 using qvhost::HandleCollector;

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "io/dxf_reader.h"
 

@@ -2,7 +2,8 @@
 // requests that take that Esc in their own way, the stuck-command guard, and drawing copies.
 #include <gtest/gtest.h>
 
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "db/drawing.h"
 #include "sds/sds.h"
 

@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/session.h"
+#include "frontend/script.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "commands/support.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "io/dxf_writer.h"
 #include "io/slide.h"

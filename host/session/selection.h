@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,9 @@ qvdb::Handle nearest_entity(const qvdb::Point3& p);
 // False with *error when the filter is malformed.
 bool filter_entities(const sds_resbuf* filter, std::vector<qvdb::Handle>& out, std::wstring* error);
 bool entity_matches(const qvdb::Drawing& dwg, const qvdb::Entity& e, const sds_resbuf* filter);
+// A filter list read once to test many entities: null filter matches all; *ok false (and
+// nothing matches) when the filter is malformed.
+std::function<bool(const qvdb::Drawing&, const qvdb::Entity&)> compile_filter(const sds_resbuf* filter, bool* ok);
 
 std::vector<qvdb::Handle> select_window(const qvdb::Point3& a, const qvdb::Point3& b, bool crossing);
 std::vector<qvdb::Handle> select_fence(const std::vector<qvdb::Point3>& fence);
@@ -72,7 +76,13 @@ private:
 // Selection set storage. Sets are counted in the resource ledger until freed.
 // `members` must not repeat a handle.
 void new_selection_set(std::vector<qvdb::Handle> members, sds_name name);
+// null when the name is no live set of this host.
 SelectionMembers* selection_set(const sds_name name);
+// Frees a set (released in the ledger); false when the name is no live set.
+bool free_selection_set(const sds_name name);
+// The last selection the user or a program made ("P"). A new set becomes it unless the caller
+// puts the one before back.
+std::vector<qvdb::Handle>& previous_selection();
 
 // Reads a selection from the user (script lines or console) after showing `prompt`.
 // single: one pick or one selection line ends it. Returns RTNORM, RTCAN or RTERROR (nothing).

@@ -1,9 +1,9 @@
-#include "io/drive_map.h"
+#include "session/drive_map.h"
 
 #include <algorithm>
 
-#include "api/text_rules.h"
-#include "io/text_file.h"
+#include "session/text_rules.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/drawing.h"
+#include "session/front_end.h"
 
 namespace qvhost {
 
@@ -21,7 +22,8 @@ bool special_line(const std::wstring& line, std::wstring& word, std::wstring& re
 void record_input(const wchar_t* kind, const std::wstring& value);
 
 // Reads the next answer for a request, handling <esc>. nullopt means Esc / exhausted script.
-std::optional<std::wstring> read_answer(const std::wstring& prompt);
+std::optional<std::wstring> read_answer(const Request& request);
+std::optional<std::wstring> read_answer(const std::wstring& prompt);  // a text request
 
 // Entity picked at a point (nearest within the pick tolerance), 0 when none.
 qvdb::Handle pick_at(const qvdb::Point3& p);

@@ -1,4 +1,5 @@
-// Host-wide state shared between the api, the command engine and the shell.
+// Host-wide state every layer above the session reads: the open host command, system variables
+// as the host computes them, and the file search path.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,9 @@
 
 namespace qvhost {
 
-// True while a host command waits for more answers (CMDACTIVE).
+// True while a host command waits for more answers (CMDACTIVE). The command engine keeps it.
 bool host_command_open();
+void set_host_command_open(bool open);
 
 // A system variable as the host reads it (with the computed ones: CDATE, LOGINNAME, CMDACTIVE).
 std::optional<qvdb::Drawing::Var> read_var(const std::wstring& name);
@@ -19,7 +21,4 @@ std::optional<qvdb::Drawing::Var> read_var(const std::wstring& name);
 std::vector<std::wstring> search_path();
 // Resolves a file name through the search path; returns the Windows path that was found.
 std::optional<std::wstring> find_file(const std::wstring& name);
-
-// Starts one of the product's desktop programs (interactive sessions only).
-void launch_program(const std::wstring& windows_file, const std::wstring& params);
 }  // namespace qvhost

@@ -10,22 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "session/front_end.h"
+
 namespace qvdb { class Drawing; }
 
 namespace qvhost {
 class DriveMap;
 
 // ------------------------------------------------------------------ input
-// The next line the user gives: a script line or a line typed at the console.
-// nullopt when the script is exhausted or the console closed: callers treat it as Esc.
-// `prompt` is shown at the console (scripts ignore it).
-std::optional<std::wstring> next_input_line(const std::wstring& prompt = L"");
+// The next line the user gives for a request, through the front end (a line put back comes
+// first). nullopt when the script is exhausted or the console closed: callers treat it as Esc.
+std::optional<std::wstring> next_input_line(const Request& request);
+std::optional<std::wstring> next_input_line(const std::wstring& prompt = L"");  // a text request
 // The same for a request that needs no line (a message box takes its default button without
 // one): an exhausted script is not counted against the command by the cancel sweep.
-std::optional<std::wstring> next_optional_line(const std::wstring& prompt = L"");
+std::optional<std::wstring> next_optional_line(const Request& request);
 // Puts a line back so the next call returns it (used when a request cannot take it).
 void unread_input_line(std::wstring line);
-bool interactive();
+// Lines put back and not read yet, and taking them out (first to be read first).
+size_t unread_line_count();
+std::vector<std::wstring> take_unread_lines();
 
 // ----------------------------------------------------------- the cancel sweep
 // While armed, every request for input (a prompt, a selection, a pick, a dialog act, a message
@@ -44,9 +48,6 @@ void arm_cancel(long cancel_at, const std::wstring& command);
 // line in their own way (a message box, a file dialog) take this one as a plain Esc.
 bool sweep_esc_given();
 SweepCount disarm_cancel();
-// Script lines not read yet (comment lines left out), and taking them all out of the script.
-size_t script_lines_left();
-std::vector<std::wstring> take_script_rest();
 
 // --------------------------------------------------------------- transcript
 // One field of a transcript event. Values are JSON strings, numbers, booleans or string arrays.
@@ -115,28 +116,15 @@ long ledger_held(Resource kind);
 
 // ------------------------------------------------------------ session set-up
 // Used by the qvhost program and by tests.
-void use_script(std::vector<std::wstring> lines);  // lines to answer from, in order
-void use_console();                                // read from standard input
-// The console's line reader: shows `prompt` (UTF-8) and returns the line typed, nullopt at the
-// end of input. Without one, lines are read from standard input as they come.
-using ConsoleReader = std::function<std::optional<std::string>(const std::string& prompt)>;
-void set_console_reader(ConsoleReader reader);
+// The front end answers and shows (session/front_end.h; the script and console back-ends:
+// frontend/script.h, frontend/console.h).
 bool open_transcript(const std::filesystem::path& file);
 // Closes the transcript. False when any event could not be written (a full disk, ...), with
 // *error "cannot write the transcript PATH: the system's reason".
 bool close_transcript(std::string* error = nullptr);
 void set_drive(wchar_t letter, const std::filesystem::path& folder);
-// Console echo of prints and prompts (on by default in the qvhost program, off in tests).
+// Echo of prints and prompts on the terminal (on in the qvhost program, off in tests).
 void set_echo(bool on);
-
-// ------------------------------------------------------------ other front ends
-// A front end beside the script and the console (the graphical host): it gives the lines the
-// user types or clicks, as the console would (interactive() is true).
-using LineSource = std::function<std::optional<std::wstring>(const std::wstring& prompt)>;
-void use_line_source(LineSource source);
-// Hears every transcript event as it is written (the JSON line without its line end), whether
-// or not a transcript file is open. It runs on the thread that emits and must not emit itself.
-using EventListener = std::function<void(const char* event, const std::string& json)>;
-void set_event_listener(EventListener listener);
+bool echo_on();
 
 }  // namespace qvhost

@@ -1,4 +1,4 @@
-#include "api/session.h"
+#include "session/session.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,21 +10,17 @@
 #include <mutex>
 
 #include "db/drawing.h"
-#include "io/drive_map.h"
-#include "io/text_file.h"
+#include "session/front_end.h"
+#include "session/drive_map.h"
+#include "session/text_file.h"
 
 namespace qvhost {
 namespace {
 
 struct Session {
-    std::vector<std::wstring> script;
-    size_t next_line = 0;
-    bool console = false;
-    LineSource source;  // another front end's lines
-    EventListener listener;
+    std::unique_ptr<FrontEnd> front;
     bool echo = false;
     std::deque<std::wstring> unread;
-    ConsoleReader reader;
     std::ofstream transcript;
     std::filesystem::path transcript_path;
     int transcript_error = 0;  // errno of the first failed write, 0 while all went well
@@ -40,11 +36,6 @@ struct Session {
     SweepCount count;
     std::wstring sweep_command;
 };
-
-bool is_comment(const std::wstring& line) {
-    size_t first = line.find_first_not_of(L" \t");
-    return first != std::wstring::npos && line[first] == L'#';
-}
 
 Session& session() {
     static Session s;
@@ -78,17 +69,14 @@ template <class Fields>
 void write_event(const char* event, const Fields& fields) {
     Session& s = session();
     std::lock_guard<std::mutex> guard(s.transcript_lock);
-    if (!s.transcript.is_open() && !s.listener) return;
+    if (!s.transcript.is_open()) return;
     std::string line = "{\"event\":\"";
     line += event;
     line += "\"";
     for (const Field& f : fields) {
         line += ",\"" + f.key + "\":" + encode_field(f);
     }
-    line += "}";
-    if (s.listener) s.listener(event, line);
-    if (!s.transcript.is_open()) return;
-    line += "\n";
+    line += "}\n";
     if (s.transcript_error != 0) return;  // the file is already incomplete
     errno = 0;
     s.transcript << line;
@@ -141,39 +129,17 @@ std::string json_quote(const std::wstring& text) {
 // ------------------------------------------------------------------ input
 
 namespace {
-std::optional<std::wstring> read_next_line(Session& s, const std::wstring& prompt) {
+std::optional<std::wstring> read_next_line(Session& s, const Request& request) {
     if (!s.unread.empty()) {
         std::wstring line = std::move(s.unread.front());
         s.unread.pop_front();
         return line;
     }
-    if (s.source) return s.source(prompt);
-    if (s.console) {
-        std::string raw;
-        if (s.reader) {
-            std::optional<std::string> got = s.reader(to_utf8(prompt));
-            if (!got) return std::nullopt;
-            raw = std::move(*got);
-        } else {
-            if (!prompt.empty()) std::cout << to_utf8(prompt);
-            std::cout << std::flush;
-            if (!std::getline(std::cin, raw)) return std::nullopt;
-        }
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        return from_utf8(raw);
-    }
-    while (s.next_line < s.script.size()) {
-        std::wstring line = s.script[s.next_line++];
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
-        // A comment line is no answer at all.
-        if (is_comment(line)) continue;
-        return line;
-    }
-    return std::nullopt;
+    return front_end().read_line(request);
 }
 
 // One request for input: counted and perhaps answered with Esc by the cancel sweep.
-std::optional<std::wstring> take_line(const std::wstring& prompt, bool needed) {
+std::optional<std::wstring> take_line(const Request& request, bool needed) {
     Session& s = session();
     s.esc_given = false;
     if (s.armed) {
@@ -185,7 +151,7 @@ std::optional<std::wstring> take_line(const std::wstring& prompt, bool needed) {
             return std::wstring(L"<esc>");
         }
     }
-    std::optional<std::wstring> line = read_next_line(s, prompt);
+    std::optional<std::wstring> line = read_next_line(s, request);
     if (s.armed) {
         if (line) {
             s.unanswered_in_row = 0;
@@ -207,8 +173,11 @@ std::optional<std::wstring> take_line(const std::wstring& prompt, bool needed) {
 
 }  // namespace
 
-std::optional<std::wstring> next_input_line(const std::wstring& prompt) { return take_line(prompt, true); }
-std::optional<std::wstring> next_optional_line(const std::wstring& prompt) { return take_line(prompt, false); }
+std::optional<std::wstring> next_input_line(const std::wstring& prompt) {
+    return take_line(Request(Asking::Text, prompt), true);
+}
+std::optional<std::wstring> next_input_line(const Request& request) { return take_line(request, true); }
+std::optional<std::wstring> next_optional_line(const Request& request) { return take_line(request, false); }
 
 void arm_cancel(long cancel_at, const std::wstring& command) {
     Session& s = session();
@@ -227,60 +196,47 @@ SweepCount disarm_cancel() {
     return s.count;
 }
 
-size_t script_lines_left() {
-    Session& s = session();
-    size_t n = s.unread.size();
-    for (size_t i = s.next_line; i < s.script.size(); ++i)
-        if (!is_comment(s.script[i])) ++n;
-    return n;
-}
+size_t unread_line_count() { return session().unread.size(); }
 
-std::vector<std::wstring> take_script_rest() {
+std::vector<std::wstring> take_unread_lines() {
     Session& s = session();
-    std::vector<std::wstring> rest(s.unread.begin(), s.unread.end());
+    std::vector<std::wstring> lines(s.unread.begin(), s.unread.end());
     s.unread.clear();
-    if (s.next_line < s.script.size()) rest.insert(rest.end(), s.script.begin() + long(s.next_line), s.script.end());
-    s.next_line = s.script.size();
-    return rest;
+    return lines;
 }
-
 
 void unread_input_line(std::wstring line) { session().unread.push_front(std::move(line)); }
 
-bool interactive() { return session().console || bool(session().source); }
+// ---------------------------------------------------------------- front end
 
-void use_script(std::vector<std::wstring> lines) {
+namespace {
+// Before a front end is set: no lines to give, nothing shown, every box at its default.
+class SilentFrontEnd : public FrontEnd {
+public:
+    std::optional<std::wstring> read_line(const Request&) override { return std::nullopt; }
+    void show_text(const std::wstring&) override {}
+    void show_prompt(const std::wstring&) override {}
+    std::wstring message_box(const MessageBoxRequest& box) override { return box.buttons[box.default_button]; }
+    std::optional<std::wstring> file_dialog(const FileRequest&) override { return std::nullopt; }
+    void show_dialog(const std::function<std::wstring()>&) override {}
+    void launch(const std::wstring&, const std::wstring&) override {}
+};
+}  // namespace
+
+FrontEnd& front_end() {
     Session& s = session();
-    s.script = std::move(lines);
-    s.next_line = 0;
-    s.console = false;
-    s.source = nullptr;
+    if (!s.front) s.front = std::make_unique<SilentFrontEnd>();
+    return *s.front;
+}
+
+void set_front_end(std::unique_ptr<FrontEnd> front) {
+    Session& s = session();
+    s.front = std::move(front);
     s.unread.clear();
 }
 
-void use_console() {
-    Session& s = session();
-    s.console = true;
-    s.source = nullptr;
-    s.unread.clear();
-}
-
+bool echo_on() { return session().echo; }
 void set_echo(bool on) { session().echo = on; }
-
-void use_line_source(LineSource source) {
-    Session& s = session();
-    s.source = std::move(source);
-    s.console = false;
-    s.unread.clear();
-}
-
-void set_event_listener(EventListener listener) {
-    Session& s = session();
-    std::lock_guard<std::mutex> guard(s.transcript_lock);
-    s.listener = std::move(listener);
-}
-
-void set_console_reader(ConsoleReader reader) { session().reader = std::move(reader); }
 
 // --------------------------------------------------------------- transcript
 
@@ -312,13 +268,12 @@ void emit(const char* event, std::initializer_list<Field> fields) { write_event(
 void emit(const char* event, const std::vector<Field>& fields) { write_event(event, fields); }
 
 void print_text(const std::wstring& text) {
-    if (session().echo) std::cout << to_utf8(text) << std::flush;
+    front_end().show_text(text);
     emit("print", {Field("text", text)});
 }
 
 void prompt_text(const std::wstring& text) {
-    // At the console the prompt is shown by next_input_line when the answer is read.
-    if (session().echo && !session().console) std::cout << to_utf8(text) << std::flush;
+    front_end().show_prompt(text);
     emit("prompt", {Field("text", text)});
 }
 

@@ -1,4 +1,4 @@
-#include "api/number_format.h"
+#include "session/number_format.h"
 
 #include <array>
 #include <charconv>

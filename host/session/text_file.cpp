@@ -1,4 +1,4 @@
-#include "io/text_file.h"
+#include "session/text_file.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "api/geometry.h"
+#include "session/geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "api/text_rules.h"
+#include "session/text_rules.h"
 
 namespace qvhost {
 

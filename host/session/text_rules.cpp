@@ -1,4 +1,4 @@
-#include "api/text_rules.h"
+#include "session/text_rules.h"
 
 #include <memory>
 
