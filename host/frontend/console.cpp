@@ -50,33 +50,6 @@ void show_paged(const std::string& bytes) {
     std::fflush(stdout);
 }
 
-// The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
-void launch_program(const std::wstring& windows_file, const std::wstring& params) {
-    std::wstring base = windows_file;
-    size_t slash = base.find_last_of(L"/\\");
-    if (slash != std::wstring::npos) base = base.substr(slash + 1);
-    size_t dot = base.rfind(L'.');
-    if (dot != std::wstring::npos) base = base.substr(0, dot);
-    if (g_tools.empty() || base.empty()) return;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || access(it->path().c_str(), X_OK) != 0) continue;
-        if (!same_text_nocase(from_utf8(it->path().filename().string()), base)) continue;
-        std::string exe = it->path().string();
-        std::string arg = to_utf8(params);
-        std::vector<char*> argv{exe.data()};
-        if (!arg.empty()) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        // the programs find drive C: the way the host maps it
-        std::filesystem::path c = drive_folder(L'C');
-        if (!c.empty()) setenv("QV_DRIVE_C", c.c_str(), 1);
-        pid_t pid;
-        posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
-        return;
-    }
-}
-
 class ConsoleFrontEnd : public FrontEnd {
 public:
     ConsoleFrontEnd(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
@@ -161,6 +134,34 @@ private:
 void use_console(std::istream& in, std::ostream& out) { set_front_end(std::make_unique<ConsoleFrontEnd>(in, out)); }
 
 void set_tools_folder(const std::filesystem::path& folder) { g_tools = folder; }
+
+// The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
+void launch_program(const std::wstring& windows_file, const std::wstring& params) {
+    std::wstring base = windows_file;
+    size_t slash = base.find_last_of(L"/\\");
+    if (slash != std::wstring::npos) base = base.substr(slash + 1);
+    size_t dot = base.rfind(L'.');
+    if (dot != std::wstring::npos) base = base.substr(0, dot);
+    if (g_tools.empty() || base.empty()) return;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || access(it->path().c_str(), X_OK) != 0) continue;
+        if (!same_text_nocase(from_utf8(it->path().filename().string()), base)) continue;
+        std::string exe = it->path().string();
+        std::string arg = to_utf8(params);
+        std::vector<char*> argv{exe.data()};
+        if (!arg.empty()) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        // the programs find drive C: the way the host maps it
+        std::filesystem::path c = drive_folder(L'C');
+        if (!c.empty()) setenv("QV_DRIVE_C", c.c_str(), 1);
+        pid_t pid;
+        posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
+        return;
+    }
+}
+
 
 void set_console_reader(ConsoleReader reader, std::function<bool()> closed) {
     g_reader = std::move(reader);

@@ -20,5 +20,8 @@ using ConsoleReader = std::function<std::optional<std::string>(const std::string
 void set_console_reader(ConsoleReader reader, std::function<bool()> closed = nullptr);
 // Where the built desktop programs are (searched by name when one is launched).
 void set_tools_folder(const std::filesystem::path& folder);
+// Starts one of the product's desktop programs, found by its name in the tools folder
+// (C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos); nothing when it is not there.
+void launch_program(const std::wstring& windows_file, const std::wstring& params);
 
 }  // namespace qvhost

@@ -84,6 +84,10 @@ ScriptFrontEnd* script_in_use() { return dynamic_cast<ScriptFrontEnd*>(&front_en
 
 }  // namespace
 
+std::unique_ptr<FrontEnd> make_script_front_end(std::vector<std::wstring> lines) {
+    return std::make_unique<ScriptFrontEnd>(std::move(lines));
+}
+
 void use_script(std::vector<std::wstring> lines) {
     set_front_end(std::make_unique<ScriptFrontEnd>(std::move(lines)));
 }

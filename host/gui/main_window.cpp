@@ -17,11 +17,11 @@
 #include <cmath>
 #include <cwctype>
 
-#include "shell/completion.h"
-#include "api/host_state.h"
-#include "api/plugin_host.h"
-#include "api/session.h"
+#include "session/host_state.h"
+#include "session/session.h"
+#include "session/undo.h"
 #include "db/drawing.h"
+#include "gui/host_links.h"
 #include "gui/menus.h"
 #include "io/drawing_files.h"
 
@@ -108,7 +108,8 @@ void CommandLine::complete() {
     int start = int(text.size());
     while (start > 0 && !QString(" \t\"'()").contains(text[start - 1])) --start;
     std::wstring before = text.left(start).toStdWString(), word = text.mid(start).toStdWString();
-    std::vector<std::wstring> found = qvhost::completions(before, word, at_prompt_);
+    if (!host_links().complete) return;
+    std::vector<std::wstring> found = host_links().complete(before, word, at_prompt_);
     if (found.empty()) return;
     // the longest common beginning, then the list when there are several
     std::wstring common = found.front();
@@ -323,7 +324,7 @@ bool MainWindow::open_file(const QString& path) {
         QMessageBox::warning(this, "qvcad", QString::fromStdString(error));
         return false;
     }
-    if (opened_handler_) opened_handler_();
+    qvhost::forget_undo();  // the steps of the drawing it replaced
     rebuild_scene();
     view_->zoom_extents();
     set_modified(false);

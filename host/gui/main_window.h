@@ -30,8 +30,6 @@ public:
 
     // Where the lines the user gives go (typed, clicked, picked from a menu).
     void set_line_sink(std::function<void(const std::wstring&)> sink) { sink_ = std::move(sink); }
-    // Told when a file replaced the drawing (the undo steps of the old one go).
-    void set_opened_handler(std::function<void()> handler) { opened_handler_ = std::move(handler); }
     // Asked before the window closes: true when the session may end (and it was told to).
     void set_close_handler(std::function<bool()> handler) { close_handler_ = std::move(handler); }
 
@@ -71,7 +69,6 @@ private:
     Scene scene_;
     std::function<void(const std::wstring&)> sink_;
     std::function<bool()> close_handler_;
-    std::function<void()> opened_handler_;
     bool idle_ = true;
     bool modified_ = false;
     bool closing_ = false;

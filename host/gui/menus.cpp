@@ -1,5 +1,7 @@
 #include "gui/menus.h"
 
+#include "gui/host_links.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -7,10 +9,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "api/plugin_host.h"
-#include "api/text_rules.h"
-#include "commands/engine.h"
-#include "io/text_file.h"
+#include "gui/host_links.h"
+#include "session/text_rules.h"
+#include "session/text_file.h"
 
 namespace qvgui {
 
@@ -53,7 +54,7 @@ std::map<std::wstring, std::wstring> read_command_descriptions(const std::filesy
 std::vector<MenuCommand> plugin_menu_commands(const std::map<std::wstring, std::wstring>& descriptions) {
     std::vector<MenuCommand> out;
     for (const GroupRow& row : kGroups) {
-        if (!qvhost::registered_code(std::wstring(L"C:") + row.name)) continue;
+        if (!host_links().plugin_command || !host_links().plugin_command(row.name)) continue;
         auto d = descriptions.find(qvhost::to_lower(row.name));
         out.push_back({row.group, row.name, d == descriptions.end() ? L"" : d->second});
     }
@@ -70,7 +71,7 @@ std::vector<std::pair<std::wstring, std::vector<std::wstring>>> host_menu_comman
     for (const auto& [menu, names] : wanted) {
         std::vector<std::wstring> known;
         for (const std::wstring& n : names)
-            if (qvhost::is_host_command(n)) known.push_back(n);
+            if (host_links().host_command && host_links().host_command(n)) known.push_back(n);
         if (!known.empty()) out.emplace_back(menu, known);
     }
     return out;
