@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "dcl/dcl.h"
 #include "dcl/dcl_runtime.h"
 #include "gui/dcl_dialog.h"

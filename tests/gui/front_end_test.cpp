@@ -3,18 +3,20 @@
 // input, and the drawing comes out as they asked.
 #include <QtTest>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <deque>
 #include <functional>
 
-#include "api/host_state.h"
-#include "api/input.h"
-#include "api/session.h"
 #include "commands/engine.h"
 #include "commands/session_end.h"
 #include "db/drawing.h"
 #include "gui/front_end.h"
 #include "gui/main_window.h"
-#include "qvcad/command_line.h"
+#include "qvcad/host_links.h"
+#include "session/front_end.h"
+#include "session/session.h"
+#include "shell/program.h"
+#include "shell/script_lines.h"
 
 using namespace qvgui;
 
@@ -32,6 +34,36 @@ std::vector<const qvdb::Entity*> lines() {
 
 qvdb::Point3 at(const qvdb::Entity* e, int code) { return e->find(code)->point(); }
 
+// The window's back-end as the session meets it, with one step of the user's acts queued each
+// time it waits, and the number of lines in the drawing noted at each request.
+class Stepping : public qvhost::FrontEnd {
+public:
+    Stepping(WindowFrontEnd* window, std::deque<std::function<void()>>* steps, std::vector<size_t>* counts)
+        : window_(window), steps_(steps), counts_(counts) {}
+    std::optional<std::wstring> read_line(const qvhost::Request& r) override {
+        counts_->push_back(lines().size());
+        if (!steps_->empty()) {
+            auto step = std::move(steps_->front());
+            steps_->pop_front();
+            QTimer::singleShot(0, step);
+        }
+        return window_->read_line(r);
+    }
+    void show_text(const std::wstring& t) override { window_->show_text(t); }
+    void show_prompt(const std::wstring& t) override { window_->show_prompt(t); }
+    std::wstring message_box(const qvhost::MessageBoxRequest& b) override { return window_->message_box(b); }
+    std::optional<std::wstring> file_dialog(const qvhost::FileRequest& f) override { return window_->file_dialog(f); }
+    void show_dialog(const std::function<std::wstring()>& t) override { window_->show_dialog(t); }
+    void launch(const std::wstring& f, const std::wstring& p) override { window_->launch(f, p); }
+    bool repeats_on_enter() const override { return window_->repeats_on_enter(); }
+    bool input_finished() const override { return window_->input_finished(); }
+
+private:
+    WindowFrontEnd* window_;
+    std::deque<std::function<void()>>* steps_;
+    std::vector<size_t>* counts_;
+};
+
 }  // namespace
 
 class FrontEndTest : public QObject {
@@ -42,8 +74,10 @@ private Q_SLOTS:
 
 void FrontEndTest::mouse_and_keyboard_drive_the_host() {
     qvhost::register_builtin_commands();
+    qvhost::set_line_hooks({qvhost::quit_session, nullptr});
+    set_host_links(qvcad::whole_host_links());
     MainWindow w;
-    FrontEnd front(&w, false);
+    WindowFrontEnd front(&w);
     w.resize(900, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -92,31 +126,23 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
         // a window from left to right around the first line only erases it
         [&] { type(L"ERASE"); },
         [&] { drag(Vec2{8, 8}, Vec2{31, 12}); },
+        // Enter at the command prompt repeats the last command (ERASE), whose window finds nothing
         [&] { type(L""); },
+        [&] { drag(Vec2{5, 25}, Vec2{8, 28}); },
         // QUIT with a changed drawing asks the host's save question
         [&] { type(L"QUIT"); },
         [&] { type(L"No"); },
     };
-    qvhost::use_line_source([&](const std::wstring& prompt) {
-        if (!steps.empty()) {
-            auto step = std::move(steps.front());
-            steps.pop_front();
-            QTimer::singleShot(0, step);
-        }
-        return front.next_line(prompt);
-    });
-    int guard = 0;
     std::vector<size_t> counts;
-    while (!qvhost::quit_typed() && !qvhost::quit_requested() && ++guard < 100) {
-        front.at_command_prompt();
-        std::wstring prompt = qvhost::host_command_open() ? qvhost::open_command_prompt() : L"\nCommand: ";
-        auto line = qvhost::next_input_line(prompt);
-        if (!line) break;
-        qvhost::run_line(*line);
-        counts.push_back(lines().size());
-    }
+    qvhost::set_front_end(std::make_unique<Stepping>(&front, &steps, &counts));
+    // the session's own command loop, as qvcad and qvhost run it
+    qvhost::run_command_loop();
+    qvhost::set_front_end(nullptr);
     QVERIFY(steps.empty());
     QVERIFY(qvhost::quit_requested());
+    // the repeated ERASE asked for objects as the first one did (without the repeat, the second
+    // window would have reached the command prompt, where nothing asks for it)
+    QCOMPARE(w.command_line()->history_view()->toPlainText().count("Select objects"), 2);
     // after the first LINE: one line from the two clicks
     auto all = lines();
     QCOMPARE(all.size(), size_t(1));  // the first was erased; the Esc'd command drew nothing

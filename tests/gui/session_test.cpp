@@ -29,11 +29,11 @@ class SessionTest : public QObject {
 private Q_SLOTS:
     void same_as_qvhost_data() {
         QTest::addColumn<QString>("script");
-        // dialogs with images and slides, message boxes, catalogues, host commands, the demo
+        // dialogs with images and slides, message boxes, catalogues, host commands, undo, the demo
         for (const char* s : {"tests/scripts/arch_bancadas.scr", "tests/scripts/arch_pesc.scr",
                               "tests/scripts/arch_windows.scr", "tests/scripts/lib_catalog.scr",
                               "tests/scripts/quant_area_reports.scr", "tests/scripts/hostcmd_pline.scr",
-                              "tests/scripts/util_edit.scr", "examples/demo.scr"})
+                              "tests/scripts/util_edit.scr", "tests/scripts/undo_redo.scr", "examples/demo.scr"})
             QTest::newRow(s) << QString(QV_SOURCE_DIR "/") + s;
     }
     void same_as_qvhost() {
