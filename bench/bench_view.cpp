@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "api/session.h"
+#include "session/session.h"
 #include "db/drawing.h"
 #include "gui/drawing_view.h"
 #include "gui/scene.h"
