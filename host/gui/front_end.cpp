@@ -78,14 +78,17 @@ void WindowFrontEnd::drain() {
     }
 }
 
-void WindowFrontEnd::refresh_drawing() {
+void WindowFrontEnd::refresh_drawing(bool at_prompt) {
     drain();
+    bool rebuilt = changed_;
     if (changed_) {
         window_->rebuild_scene();
         changed_ = false;
     }
     window_->sync_view();
-    window_->set_modified(qvhost::drawing_changed());
+    // whether the drawing differs from the file compares the whole drawing: once a command
+    // has ended, not at each of its requests
+    if (at_prompt && rebuilt) window_->set_modified(qvhost::drawing_changed());
     window_->update_title();
 }
 
@@ -118,14 +121,14 @@ std::optional<std::wstring> WindowFrontEnd::read_line(const qvhost::Request& req
         // the window follows the script at each command prompt
         if (at_prompt) {
             window_->set_idle(true);
-            refresh_drawing();
+            refresh_drawing(true);
             QApplication::processEvents();
         }
         std::optional<std::wstring> line = script_->read_line(request);
         if (line) changed_ = true;
         return line;
     }
-    refresh_drawing();
+    refresh_drawing(at_prompt);
     if (closing_) return std::nullopt;
     window_->set_idle(at_prompt);
     if (at_prompt) last_was_point_ = false;

@@ -76,7 +76,7 @@ private:
     std::map<sds_hdlg, Shown> dialogs_;
 
     void drain();
-    void refresh_drawing();
+    void refresh_drawing(bool at_prompt);
     void close_ended_dialogs();
     std::optional<std::wstring> wait_line();
     std::optional<std::wstring> dialog_line(const qvhost::Request& request);

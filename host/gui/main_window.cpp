@@ -362,6 +362,7 @@ bool MainWindow::save_as() {
 }
 
 bool MainWindow::maybe_save() {
+    set_modified(qvhost::drawing_changed());  // a command may have changed it since the last prompt
     if (!modified_) return true;
     auto answer = QMessageBox::question(this, "qvcad", "Save changes to " + windowTitle().section("[*]", 0, 0) + "?",
                                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,

@@ -2,10 +2,15 @@
 // endpoint snap and ortho), Esc, and a window selection reach the host's commands as a user's
 // input, and the drawing comes out as they asked.
 #include <QtTest>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "commands/engine.h"
 #include "commands/session_end.h"
@@ -70,6 +75,8 @@ class FrontEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void mouse_and_keyboard_drive_the_host();
+    void message_boxes_answer_by_name();
+    void file_dialogs_answer_on_drive_c();
 };
 
 void FrontEndTest::mouse_and_keyboard_drive_the_host() {
@@ -153,6 +160,78 @@ void FrontEndTest::mouse_and_keyboard_drive_the_host() {
     QCOMPARE(a.y, 10.0);
     QCOMPARE(b.y, 10.0);
     QCOMPARE(b.x, clicked_world(45, 14).x);
+}
+
+namespace {
+
+// Acts on the modal window (a message box, a file dialog) as soon as it is up.
+template <class Window>
+void when_shown(std::function<void(Window*)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) act(w);
+        else QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+}  // namespace
+
+// The buttons come back as the host's answer names; Esc gives the box's Esc answer, which in a
+// yes/no box is "no"; the icon follows the request.
+void FrontEndTest::message_boxes_answer_by_name() {
+    MainWindow w;
+    WindowFrontEnd front(&w);
+    struct Case {
+        std::vector<std::wstring> buttons;
+        std::wstring esc;
+        QMessageBox::StandardButton press;  // NoButton: Esc
+        std::wstring want;
+    };
+    const Case cases[] = {
+        {{L"yes", L"no", L"cancel"}, L"cancel", QMessageBox::No, L"no"},
+        {{L"yes", L"no", L"cancel"}, L"cancel", QMessageBox::NoButton, L"cancel"},
+        {{L"yes", L"no"}, L"no", QMessageBox::NoButton, L"no"},
+        {{L"abort", L"retry", L"ignore"}, L"", QMessageBox::Retry, L"retry"},
+        {{L"ok"}, L"ok", QMessageBox::Ok, L"ok"},
+    };
+    for (const Case& c : cases) {
+        qvhost::MessageBoxRequest box{L"Título", L"Apagar?", c.buttons, 0, c.esc, L""};
+        box.icon = qvhost::MessageBoxRequest::Icon::Warning;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        when_shown<QMessageBox>([&icon, press = c.press](QMessageBox* m) {
+            icon = m->icon();
+            if (press == QMessageBox::NoButton) QTest::keyClick(m, Qt::Key_Escape);
+            else m->button(press)->click();
+        });
+        QCOMPARE(front.message_box(box), c.want);
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+}
+
+// A file chosen on drive C: comes back as its C: path; Cancel gives none.
+void FrontEndTest::file_dialogs_answer_on_drive_c() {
+    QTemporaryDir drive;
+    QVERIFY(QDir(drive.path()).mkpath("Quintavelo/Dat"));
+    QString file = drive.filePath("Quintavelo/Dat/lista.txt");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    qvhost::set_drive(L'C', drive.path().toStdString());
+    MainWindow w;
+    WindowFrontEnd front(&w);
+    qvhost::FileRequest request{L"Lista", L"C:/Quintavelo/Dat/lista.txt", L"txt", false};
+    when_shown<QFileDialog>([file](QFileDialog* d) {
+        d->selectFile(file);
+        static_cast<QDialog*>(d)->accept();
+    });
+    std::optional<std::wstring> chosen = front.file_dialog(request);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(*chosen, std::wstring(L"C:/Quintavelo/Dat/lista.txt"));
+    when_shown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    QVERIFY(!front.file_dialog(request).has_value());
 }
 
 QTEST_MAIN(FrontEndTest)
