@@ -10,6 +10,9 @@ namespace qvhost {
 namespace {
 
 constexpr size_t kUndoSteps = 20;
+// Each step is a whole copy of the drawing: on a large drawing fewer steps are kept, so that
+// the copies hold no more than this many entities in all (one step is always kept).
+constexpr size_t kUndoEntities = 2'000'000;
 
 struct Steps {
     std::vector<std::unique_ptr<qvdb::Drawing>> back, forward;
@@ -35,6 +38,12 @@ void remember_for_undo() {
     Steps& s = steps();
     s.back.push_back(drawing().clone());
     if (s.back.size() > kUndoSteps) s.back.erase(s.back.begin());
+    size_t held = 0;
+    for (const auto& d : s.back) held += d->entity_count();
+    while (s.back.size() > 1 && held > kUndoEntities) {
+        held -= s.back.front()->entity_count();
+        s.back.erase(s.back.begin());
+    }
     s.forward_before = std::move(s.forward);
     s.forward.clear();
     s.can_drop = true;
