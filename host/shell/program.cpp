@@ -38,12 +38,22 @@ namespace qvhost {
 
 namespace {
 
-const char* kScriptHelp =
+const char* kConsoleHelp =
     "Without --script, an interactive command line: type a command, a Lisp expression in\n"
     "parentheses, or QUIT. Tab completes command names and Lisp symbols, the arrow keys recall\n"
     "earlier lines, Enter on an empty command line repeats the last command, Ctrl-C cancels\n"
     "like Esc, and QUIT or Ctrl-D ends the session (asking first to save a changed drawing).\n"
-    "\n"
+    "\n";
+
+const char* kWindowHelp =
+    "Without --script, the window: type a command, a Lisp expression in parentheses, or QUIT at\n"
+    "its command line, or choose a command from the menus; click points and objects in the view.\n"
+    "Tab completes command names and Lisp symbols, the arrow keys recall earlier lines, Enter on\n"
+    "an empty command line repeats the last command, Esc cancels, and closing the window ends the\n"
+    "session (asking first to save a changed drawing).\n"
+    "\n";
+
+const char* kScriptHelp =
     "Script lines are what the user types: a command name, a Lisp expression, or an answer\n"
     "(a point x,y or x,y,z, a number, a keyword or text); an empty line is Enter; # starts a\n"
     "comment. Special lines:\n"
@@ -53,12 +63,16 @@ const char* kScriptHelp =
     "  <select window x1,y1 x2,y2>  <select crossing x1,y1 x2,y2>  <select fence x1,y1 x2,y2 ...>\n"
     "  <tile KEY=VALUE>  <click KEY>  set or activate a dialog tile\n"
     "  <answer yes|no|ok|cancel>      answer a message box\n"
-    "  <file PATH>                    answer a file dialog\n"
+    "  <file PATH>                    answer a file dialog\n";
+
+const char* kSweepHelp =
     "  <sweep>  <sweep K>             run the rest as one command, with Esc at each request in turn\n"
-    "                                 (or at request K only): the cancel sweep\n"
+    "                                 (or at request K only): the cancel sweep\n";
+
+const char* kEnvironmentHelp =
     "\n"
     "Environment:\n"
-    "  QV_PLUGIN            the plug-in library to load (default: libquintavelo.so beside qvhost\n"
+    "  QV_PLUGIN            the plug-in library to load (default: libquintavelo.so beside the program\n"
     "                       or in its library folder)\n"
     "  QV_DIALOG_PICTURES   a folder that receives an SVG picture of every dialog shown\n"
     "  QV_LOGINNAME         the LOGINNAME system variable (default: USER)\n"
@@ -134,7 +148,9 @@ std::optional<int> parse_options(int argc, char** argv, Options& o, const char* 
             return "";
         });
     if (names_option) app.add_flag("--names", o.names, "print the plug-in's registered names, one a line, and end");
-    app.footer(kScriptHelp);
+    // qvhost's terminal and its cancel sweep, or qvcad's window
+    app.footer(std::string(names_option ? kConsoleHelp : kWindowHelp) + kScriptHelp + (names_option ? kSweepHelp : "") +
+               kEnvironmentHelp);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
