@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     const char* grab_at = std::getenv("QVCAD_GRAB_AT");
     set_front_end(std::make_unique<qvgui::WindowFrontEnd>(&window, std::move(script), grab ? grab : "",
                                                           grab_at ? std::max(1, std::atoi(grab_at)) : 1));
+    // the window's back-end goes before the window, on every way out
+    struct Uninstall {
+        ~Uninstall() { set_front_end(nullptr); }
+    } uninstall;
     if (std::optional<int> status = load_session_plugin("qvcad")) return *status;
 
     // the history qvhost's console keeps: $QVHOST_HISTORY, else ~/.qvhost_history
@@ -56,7 +60,5 @@ int main(int argc, char** argv) {
 
     // Closing the window asked its own save question.
     run_command_loop();
-    int status = finish_session(opt, "qvcad");
-    set_front_end(nullptr);  // the window goes before the session
-    return status;
+    return finish_session(opt, "qvcad");
 }
