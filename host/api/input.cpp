@@ -286,7 +286,8 @@ QV_EXPORT int sds_getfiled(const wchar_t* title, const wchar_t* defname, const w
                            sds_resbuf* result) {
     emit("filedialog", {Field("title", title ? title : L""), Field("default", defname ? defname : L""),
                         Field("ext", ext ? ext : L""), Field("flags", flags)});
-    std::optional<std::wstring> chosen = front_end().file_dialog(title ? title : L"File");
+    FileRequest request{title ? title : L"File", defname ? defname : L"", ext ? ext : L"", (flags & 1) != 0};
+    std::optional<std::wstring> chosen = front_end().file_dialog(request);
     std::wstring path = chosen ? *chosen : L"";
     if (path.empty()) {
         record_input(L"esc", L"");

@@ -269,6 +269,13 @@ QV_EXPORT int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* captio
     for (int b : buttons) box.buttons.push_back(answer_name(b));
     box.esc_answer = answer_name((flags & 0xF) == MB_OK ? IDOK : (buttons.back() == IDCANCEL ? IDCANCEL : IDNO));
     if ((flags & 0xF) == MB_YESNO) box.cancel_answer = answer_name(IDNO);
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: box.icon = MessageBoxRequest::Icon::Error; break;
+    case MB_ICONQUESTION: box.icon = MessageBoxRequest::Icon::Question; break;
+    case MB_ICONWARNING: box.icon = MessageBoxRequest::Icon::Warning; break;
+    case MB_ICONINFORMATION: box.icon = MessageBoxRequest::Icon::Information; break;
+    default: break;
+    }
     std::wstring chosen = front_end().message_box(box);
     int answer = buttons[default_index];
     for (int id : {IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE})

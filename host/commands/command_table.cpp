@@ -44,6 +44,9 @@ const std::vector<HostCommandRow>& host_command_rows() {
         {L"MINSERT", host_minsert, L"as INSERT, then rows, columns and their spacing"},
         {L"BLOCK", host_block, L"a block name, a base point and objects"},
         {L"BOUNDARY", host_boundary, L"internal points, or options, until Enter"},
+        {L"U", host_undo, L"nothing (takes back the last command)"},
+        {L"UNDO", host_undo, L"nothing (takes back the last command)"},
+        {L"REDO", host_redo, L"nothing (brings back the command last taken back)"},
     };
     return rows;
 }

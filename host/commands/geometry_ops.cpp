@@ -10,6 +10,7 @@ namespace {
 
 using qvdb::Drawing;
 using qvdb::Entity;
+using qvdb::EntityKind;
 using qvdb::Group;
 using qvdb::Handle;
 using qvdb::geo::add;
@@ -344,19 +345,24 @@ Matrix mirror_about(const Point3& a, const Point3& b, const Point3& up) {
 
 std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, const Matrix& m, bool mirror_text) {
     std::vector<Group> g = e.groups;
-    const std::wstring& t = e.type;
+    const EntityKind kind = qvdb::entity_kind(e.type);
     auto world = [&](const Point3& p) { return m.apply(p); };
     auto vector = [&](const Point3& v) { return snap_vector(m.apply_vector(v)); };
     double uniform = std::cbrt(std::fabs(det3(m)));
-    if (t == L"LINE" || t == L"POINT") {
+    switch (kind) {
+    case EntityKind::Line:
+    case EntityKind::Point: {
         map_points(g, {10, 11}, world);
         if (find_in(g, 210)) set_point(g, 210, frame_for(normal_of(g), m).normal);
         map_reals(g, {39}, [&](double x) { return x * uniform; });
-    } else if (t == L"CIRCLE" || t == L"ARC") {
+        break;
+    }
+    case EntityKind::Circle:
+    case EntityKind::Arc: {
         Frame f = frame_for(normal_of(g), m);
         map_points(g, {10}, [&](const Point3& p) { return f.point(p); });
         map_reals(g, {40, 39}, [&](double x) { return x * f.scale; });
-        if (t == L"ARC") {
+        if (kind == EntityKind::Arc) {
             double s = real_in(g, 50, 0), en = real_in(g, 51, 0);
             double ns = f.angle(s), ne = f.angle(en);
             if (f.mirrored()) std::swap(ns, ne);
@@ -364,7 +370,9 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
             set_real(g, 51, ne);
         }
         set_point(g, 210, f.normal);
-    } else if (t == L"ELLIPSE") {
+        break;
+    }
+    case EntityKind::Ellipse: {
         Point3 n = normal_of(g);
         Frame f = frame_for(n, m);
         map_points(g, {10}, world);
@@ -377,12 +385,20 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
             set_real(g, 42, ns + span);
         }
         set_point(g, 210, f.normal);
-    } else if (t == L"TEXT" || t == L"ATTDEF" || t == L"ATTRIB") {
+        break;
+    }
+    case EntityKind::Text:
+    case EntityKind::AttDef:
+    case EntityKind::Attrib: {
         transform_text(g, m, mirror_text);
         map_reals(g, {39}, [&](double x) { return x * uniform; });
-    } else if (t == L"MTEXT") {
+        break;
+    }
+    case EntityKind::MText: {
         transform_mtext(g, m);
-    } else if (t == L"INSERT") {
+        break;
+    }
+    case EntityKind::Insert: {
         Frame f = frame_for(normal_of(g), m);
         double rot = real_in(g, 50, 0);
         Point3 d = f.vec(Point3{std::cos(rot), std::sin(rot), 0});
@@ -400,14 +416,21 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
         set_real(g, 43, sz * s);
         map_reals(g, {44, 45}, [&](double x) { return x * s; });
         set_point(g, 210, f.normal);
-    } else if (t == L"SOLID" || t == L"TRACE") {
+        break;
+    }
+    case EntityKind::Solid:
+    case EntityKind::Trace: {
         Frame f = frame_for(normal_of(g), m);
         map_points(g, {10, 11, 12, 13}, [&](const Point3& p) { return f.point(p); });
         map_reals(g, {39}, [&](double x) { return x * f.scale; });
         set_point(g, 210, f.normal);
-    } else if (t == L"3DFACE") {
+        break;
+    }
+    case EntityKind::Face3D: {
         map_points(g, {10, 11, 12, 13}, world);
-    } else if (t == L"LWPOLYLINE") {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         Frame f = frame_for(normal_of(g), m);
         double z = real_in(g, 38, 0);
         double nz = f.point(Point3{0, 0, z}).z;
@@ -425,7 +448,9 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
         }
         if (find_in(g, 38) || std::fabs(nz) > 0) set_real(g, 38, nz);
         set_point(g, 210, f.normal);
-    } else if (t == L"POLYLINE") {
+        break;
+    }
+    case EntityKind::Polyline: {
         int64_t flags = int_in(g, 70, 0);
         Frame f = frame_for(normal_of(g), m);
         if (!(flags & (8 | 16 | 64))) {
@@ -433,7 +458,9 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
             map_reals(g, {40, 41, 39}, [&](double x) { return x * f.scale; });
             set_point(g, 210, f.normal);
         }
-    } else if (t == L"VERTEX") {
+        break;
+    }
+    case EntityKind::Vertex: {
         int64_t pflags = parent ? int_in(parent->groups, 70, 0) : 8;
         int64_t vflags = int_in(g, 70, 0);
         if ((vflags & 128) && !(vflags & 64)) {
@@ -447,25 +474,36 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
             if (f.mirrored()) map_reals(g, {42}, [](double x) { return -x; });
             map_reals(g, {50}, [&](double a) { return f.angle(a); });
         }
-    } else if (t == L"HATCH") {
+        break;
+    }
+    case EntityKind::Hatch: {
         transform_hatch(g, m);
-    } else if (t == L"DIMENSION") {
+        break;
+    }
+    case EntityKind::Dimension: {
         Frame f = frame_for(normal_of(g), m);
         map_points(g, {10, 13, 14, 15, 16}, world);
         map_points(g, {11, 12}, [&](const Point3& p) { return f.point(p); });
         map_reals(g, {50, 53, 51}, [&](double a) { return f.angle(a); });
         map_reals(g, {40, 42}, [&](double x) { return x * f.scale; });
         set_point(g, 210, f.normal);
-    } else if (t == L"SPLINE") {
+        break;
+    }
+    case EntityKind::Spline: {
         map_points(g, {10, 11}, world);
         for (Group& x : g)
             if ((x.code == 12 || x.code == 13 || x.code == 210) && std::holds_alternative<Point3>(x.value))
                 x.value = vector(x.point());
         if (Group* n = find_in(g, 210)) n->value = qvdb::geo::unit(n->point());
-    } else if (t == L"XLINE" || t == L"RAY") {
+        break;
+    }
+    case EntityKind::XLine:
+    case EntityKind::Ray: {
         map_points(g, {10}, world);
         if (Group* d = find_in(g, 11)) d->value = qvdb::geo::unit(vector(d->point()));
-    } else if (t == L"LEADER") {
+        break;
+    }
+    case EntityKind::Leader: {
         map_points(g, {10}, world);
         for (Group& x : g)
             if ((x.code == 211 || x.code == 212 || x.code == 213 || x.code == 210) &&
@@ -474,6 +512,12 @@ std::vector<Group> transformed_groups(const Entity& e, const Entity* parent, con
         if (Group* n = find_in(g, 210)) n->value = qvdb::geo::unit(n->point());
         if (Group* n = find_in(g, 211)) n->value = qvdb::geo::unit(n->point());
         map_reals(g, {40, 41}, [&](double x) { return x * uniform; });
+        break;
+    }
+    case EntityKind::Unknown:
+    case EntityKind::SeqEnd:
+    case EntityKind::Solid3D:
+        break;
     }
     return g;
 }
@@ -721,14 +765,18 @@ std::optional<Curve> entity_curve(const Drawing& d, Handle h) {
     Curve c;
     c.handle = h;
     c.type = e->type;
-    const std::wstring& t = e->type;
+    const EntityKind kind = qvdb::entity_kind(e->type);
     auto point_of = [&](int code) {
         const Group* g = e->find(code);
         return g && std::holds_alternative<Point3>(g->value) ? g->point() : Point3{};
     };
-    if (t == L"LINE") {
+    switch (kind) {
+    case EntityKind::Line: {
         c.pieces.push_back(line_piece(point_of(10), point_of(11)));
-    } else if (t == L"ARC" || t == L"CIRCLE") {
+        break;
+    }
+    case EntityKind::Arc:
+    case EntityKind::Circle: {
         Point3 n = qvdb::geo::entity_normal(*e);
         if (!flat_normal(n)) return std::nullopt;
         c.normal = n;
@@ -739,7 +787,7 @@ std::optional<Curve> entity_curve(const Drawing& d, Handle h) {
         p.c = a.apply(point_of(10));
         p.r = real_in(e->groups, 40, 0);
         if (!(p.r > 0)) return std::nullopt;
-        if (t == L"ARC") {
+        if (kind == EntityKind::Arc) {
             double s = real_in(e->groups, 50, 0), en = real_in(e->groups, 51, 0);
             double span = wrap_angle(en - s);
             if (span <= 0) span = kTwoPi;
@@ -754,13 +802,17 @@ std::optional<Curve> entity_curve(const Drawing& d, Handle h) {
         p.b = Point3{p.c.x + p.r * std::cos(p.a0 + p.sweep), p.c.y + p.r * std::sin(p.a0 + p.sweep), p.c.z};
         p.a.z = p.c.z;
         c.pieces.push_back(p);
-    } else if (t == L"LWPOLYLINE") {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         qvdb::geo::Poly poly = qvdb::geo::lwpolyline(*e);
         if (!flat_normal(poly.normal) || poly.v.size() < 2) return std::nullopt;
         c.normal = poly.normal;
         c.closed = poly.closed;
         add_poly_pieces(c, poly);
-    } else if (t == L"POLYLINE") {
+        break;
+    }
+    case EntityKind::Polyline: {
         int64_t flags = int_in(e->groups, 70, 0);
         if (flags & (16 | 64)) return std::nullopt;
         qvdb::geo::Poly poly = qvdb::geo::polyline(d, *e);
@@ -768,8 +820,11 @@ std::optional<Curve> entity_curve(const Drawing& d, Handle h) {
         c.normal = poly.planar ? poly.normal : Point3{0, 0, 1};
         c.closed = poly.closed;
         add_poly_pieces(c, poly);
-    } else {
+        break;
+    }
+    default: {  // not a curve
         return std::nullopt;
+    }
     }
     finish(c);
     for (CurvePiece& p : c.pieces)
@@ -1048,15 +1103,19 @@ std::vector<Group> lwpolyline_groups(const std::vector<Group>& original, const P
 std::vector<std::vector<Group>> piece_lists(const Drawing& d, Handle h, const Curve& c,
                                             const std::vector<CurvePiece>& pieces, bool closed = false) {
     std::vector<Group> base = make_list(d, h);
-    const std::wstring& t = c.type;
+    const EntityKind kind = qvdb::entity_kind(c.type);
     std::vector<std::vector<Group>> out;
-    if (t == L"LINE") {
+    switch (kind) {
+    case EntityKind::Line: {
         for (Group& g : base) {
             if (g.code == 10) g.value = pieces.front().a;
             if (g.code == 11) g.value = pieces.back().b;
         }
         out.push_back(base);
-    } else if (t == L"ARC" || t == L"CIRCLE") {
+        break;
+    }
+    case EntityKind::Arc:
+    case EntityKind::Circle: {
         Matrix inv = transpose_linear(qvdb::geo::ocs_matrix(c.normal));
         Point3 centre = pieces.front().c;
         double s = ocs_angle(inv, centre, pieces.front().a), e = ocs_angle(inv, centre, pieces.back().b);
@@ -1071,14 +1130,18 @@ std::vector<std::vector<Group>> piece_lists(const Drawing& d, Handle h, const Cu
         g.push_back(Group{51, e});
         g.insert(g.end(), xd, base.end());
         out.push_back(g);
-    } else if (t == L"LWPOLYLINE") {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         PolyOut o = poly_out(pieces, c.normal, true, closed);
         auto xd = std::find_if(base.begin(), base.end(), [](const Group& x) { return x.code == -3; });
         std::vector<Group> own(base.begin(), xd);
         std::vector<Group> g = lwpolyline_groups(own, o, closed);
         g.insert(g.end(), xd, base.end());
         out.push_back(g);
-    } else if (t == L"POLYLINE") {
+        break;
+    }
+    case EntityKind::Polyline: {
         const Entity* head = d.entity(h);
         bool planar = !(int_in(head->groups, 70, 0) & 8);
         PolyOut o = poly_out(pieces, c.normal, planar, closed);
@@ -1112,6 +1175,10 @@ std::vector<std::vector<Group>> piece_lists(const Drawing& d, Handle h, const Cu
             out.push_back(v);
         }
         out.push_back({Group{0, std::wstring(L"SEQEND")}, Group{8, layer}});
+        break;
+    }
+    default:
+        break;
     }
     return out;
 }

@@ -50,4 +50,8 @@ bool host_block(CommandContext& ctx);
 // boundary.cpp
 bool host_boundary(CommandContext& ctx);
 
+// undo.cpp
+bool host_undo(CommandContext& ctx);
+bool host_redo(CommandContext& ctx);
+
 }  // namespace qvhost

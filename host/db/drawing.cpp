@@ -402,7 +402,7 @@ namespace {
 void referenced_blocks(const Drawing& d, const Block& b, std::unordered_set<std::wstring>& seen) {
     for (Handle h : b.entities) {
         const Entity* e = d.entity(h);
-        if (!e || e->erased || (e->type != L"INSERT" && e->type != L"DIMENSION")) continue;
+        if (!e || e->erased || !has_trait(e->type, kNamesBlock)) continue;
         const Group* n = e->find(2);
         if (!n) continue;
         std::wstring key = upper_name(n->text());
@@ -519,7 +519,7 @@ Status Drawing::make(std::vector<Group>&& list, Handle* made) {
         // a block may not end up containing itself
         for (const auto& item : pb.items) {
             const Entity& e = item.front();
-            if (e.type != L"INSERT" && e.type != L"DIMENSION") continue;
+            if (!has_trait(e.type, kNamesBlock)) continue;
             const Group* n = e.find(2);
             if (n && makes_cycle(*this, name, n->text()))
                 return Status::fail(L"BLOCK \"" + name + L"\" would contain itself through \"" + n->text() + L"\"");
@@ -534,7 +534,7 @@ Status Drawing::make(std::vector<Group>&& list, Handle* made) {
     if (m.pblock.open) ctx.defining_block = &m.pblock.name;
 
     // ---- parts of complex entities
-    if (type == L"VERTEX" || type == L"ATTRIB" || type == L"SEQEND") {
+    if (has_trait(type, kSubEntity)) {
         bool in_insert = m.seq.open && m.seq.head.type == L"INSERT";
         bool in_poly = m.seq.open && m.seq.head.type == L"POLYLINE";
         if (type == L"VERTEX" && !in_poly) return Status::fail(L"VERTEX without an open POLYLINE");
@@ -762,7 +762,7 @@ Status Drawing::modify(Handle h, const std::vector<Group>& list) {
         for (Group& g : merged)
             if ((g.code == 71 || g.code == 72) && (now & (16 | 64))) g.value = int64_t(int_in(e.groups, g.code, 0));
     }
-    if (e.type == L"INSERT" || e.type == L"DIMENSION") {
+    if (has_trait(e.type, kNamesBlock)) {
         const Group* n = nullptr;
         for (const Group& g : merged)
             if (g.code == 2) n = &g;

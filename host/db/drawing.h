@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "db/entity_types.h"
+
 namespace qvdb {
 
 struct Point3 {
@@ -53,6 +55,9 @@ struct Entity {
 
     const Group* find(int code) const;
     Group* find(int code);
+    // What the type is (db/entity_types.h): Unknown for BLOCK and ENDBLK.
+    EntityKind kind() const { return entity_kind(type); }
+    const EntityType* type_info() const { return find_entity_type(type); }
 };
 
 struct TableRecord {

@@ -5,7 +5,6 @@
 // pattern lines, which keep the degrees of their DXF form. The DXF writer converts.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "db/drawing_impl.h"
 #include "db/geometry.h"
@@ -39,39 +38,6 @@ bool valid_lineweight(int64_t w) {
 bool valid_tag(const std::wstring& tag) {
     if (tag.empty()) return false;
     return std::none_of(tag.begin(), tag.end(), [](wchar_t c) { return c == L' ' || c < 0x20; });
-}
-
-enum Kind { kUnknown, kLINE, kPOINT, kCIRCLE, kARC, kTEXT, kMTEXT, kSOLID, kTRACE, kThreeFACE, kLWPOLYLINE, kPOLYLINE, kVERTEX, kSEQEND, kINSERT, kATTDEF, kATTRIB, kHATCH, kDIMENSION, kELLIPSE, kSPLINE, kXLINE, kRAY, kLEADER, kThreeSOLID };
-
-Kind kind_of(const std::wstring& type) {
-    static const std::unordered_map<std::wstring, Kind> kinds = {
-        {L"LINE", kLINE},
-        {L"POINT", kPOINT},
-        {L"CIRCLE", kCIRCLE},
-        {L"ARC", kARC},
-        {L"TEXT", kTEXT},
-        {L"MTEXT", kMTEXT},
-        {L"SOLID", kSOLID},
-        {L"TRACE", kTRACE},
-        {L"3DFACE", kThreeFACE},
-        {L"LWPOLYLINE", kLWPOLYLINE},
-        {L"POLYLINE", kPOLYLINE},
-        {L"VERTEX", kVERTEX},
-        {L"SEQEND", kSEQEND},
-        {L"INSERT", kINSERT},
-        {L"ATTDEF", kATTDEF},
-        {L"ATTRIB", kATTRIB},
-        {L"HATCH", kHATCH},
-        {L"DIMENSION", kDIMENSION},
-        {L"ELLIPSE", kELLIPSE},
-        {L"SPLINE", kSPLINE},
-        {L"XLINE", kXLINE},
-        {L"RAY", kRAY},
-        {L"LEADER", kLEADER},
-        {L"3DSOLID", kThreeSOLID},
-    };
-    auto it = kinds.find(type);
-    return it == kinds.end() ? kUnknown : it->second;
 }
 
 // Builds the stored group list of one entity from its type-specific input groups.
@@ -184,7 +150,7 @@ bool text_body(Drawing& d, Builder& b, const std::wstring& type, bool text_requi
     if (h72 < 0 || h72 > 5) ok = b.fail(type + L": horizontal alignment (72) must be 0 to 5");
     b.def(72, int64_t(0));
     int64_t v73 = 0;
-    int valign_code = (type == L"TEXT") ? 73 : 74;
+    int valign_code = valign_group(type);
     if (b.has(valign_code)) v73 = b.get(valign_code)->integer();
     if (v73 < 0 || v73 > 3) ok = b.fail(type + L": vertical alignment (" + num(valign_code) + L") must be 0 to 3");
     if (!b.opt(11)) {
@@ -386,16 +352,14 @@ std::wstring ascii_upper(const std::wstring& s) {
     return out;
 }
 
-bool is_entity_type(const std::wstring& t) { return kind_of(t) != kUnknown; }
+bool is_entity_type(const std::wstring& t) { return entity_kind(t) != EntityKind::Unknown; }
 
 bool is_table_type(const std::wstring& t) {
     return t == L"LAYER" || t == L"LTYPE" || t == L"STYLE" || t == L"APPID" || t == L"DIMSTYLE" || t == L"UCS" ||
            t == L"VIEW";
 }
 
-bool is_stream_type(const std::wstring& t) {
-    return t == L"LWPOLYLINE" || t == L"HATCH" || t == L"SPLINE" || t == L"LEADER" || t == L"3DSOLID";
-}
+bool is_stream_type(const std::wstring& t) { return has_trait(t, kRepeatedGroups); }
 
 bool is_common_code(int code) {
     return code == 8 || code == 6 || code == 62 || code == 370 || code == 48 || code == 60 || code == 420 ||
@@ -481,8 +445,8 @@ Status take_xdata(Drawing& d, std::vector<Group>& groups, std::vector<XData>& xd
 }
 
 Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>& groups, const MakeContext& ctx) {
-    const Kind k = kind_of(type);
-    if (k == kUnknown) return Status::fail(L"unknown entity type " + type);
+    const EntityKind k = entity_kind(type);
+    if (k == EntityKind::Unknown) return Status::fail(L"unknown entity type " + type);
     // ---- groups every entity may carry
     // scratch lists keep their capacity between calls; the stored list is sized exactly at the end
     // (MinGW's runtime cannot destroy a thread_local object when a host command's thread ends:
@@ -517,7 +481,7 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     std::wstring layer_name;
     if (layer) {
         layer_name = layer->text();
-    } else if (ctx.parent && (k == kVERTEX || k == kSEQEND)) {
+    } else if (ctx.parent && (k == EntityKind::Vertex || k == EntityKind::SeqEnd)) {
         const Group* pl = ctx.parent->find(8);
         layer_name = pl ? pl->text() : L"0";
     } else if (ctx.clayer) {
@@ -557,34 +521,47 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
     // ---- the type's own groups
     Builder b{own, out, {}};
     bool ok = true;
-    if (k == kLINE) {
+    switch (k) {
+    case EntityKind::Line: {
         b.opt(39);
         ok = b.req(10, L"start point", type) & b.req(11, L"end point", type);
         ok = b.extrusion() && ok;
-    } else if (k == kPOINT) {
+        break;
+    }
+    case EntityKind::Point: {
         b.opt(39);
         ok = b.req(10, L"location", type);
         ok = b.extrusion() && ok;
         b.opt(50);
-    } else if (k == kCIRCLE || k == kARC) {
+        break;
+    }
+    case EntityKind::Circle:
+    case EntityKind::Arc: {
         b.opt(39);
         ok = b.req(10, L"centre", type);
         const Group* r = b.opt(40);
         if (!r) ok = b.fail(type + L" needs group 40 (radius)");
         else if (!(r->real() > 0)) ok = b.fail(type + L": the radius (40) must be above zero");
         ok = b.extrusion() && ok;
-        if (k == kARC) {
+        if (k == EntityKind::Arc) {
             ok = b.req(50, L"start angle", type) && ok;
             ok = b.req(51, L"end angle", type) && ok;
         }
-    } else if (k == kTEXT) {
+        break;
+    }
+    case EntityKind::Text: {
         ok = text_body(d, b, type, true, ctx);
         b.def(73, int64_t(0));
-    } else if (k == kATTDEF || k == kATTRIB) {
-        bool def = k == kATTDEF;
+        break;
+    }
+    case EntityKind::AttDef:
+    case EntityKind::Attrib: {
+        bool def = k == EntityKind::AttDef;
         ok = text_body(d, b, type, !def, ctx);
         ok = attribute_part(b, type, def) && ok;
-    } else if (k == kMTEXT) {
+        break;
+    }
+    case EntityKind::MText: {
         ok = b.req(10, L"insertion point", type);
         double h = real_of(own, 40, 0);
         if (!b.has(40)) h = ctx.textsize;
@@ -612,22 +589,30 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.opt(50);
         b.def(73, int64_t(1));
         b.def(44, 1.0);
-    } else if (k == kSOLID || k == kTRACE || k == kThreeFACE) {
-        if (k != kThreeFACE) b.opt(39);
+        break;
+    }
+    case EntityKind::Solid:
+    case EntityKind::Trace:
+    case EntityKind::Face3D: {
+        if (k != EntityKind::Face3D) b.opt(39);
         ok = b.req(10, L"first corner", type) & b.req(11, L"second corner", type) & b.req(12, L"third corner", type);
         if (!b.opt(13)) {
             if (const Group* p12 = b.get(12)) out.push_back(Group{13, p12->point()});
         }
-        if (k == kThreeFACE) {
+        if (k == EntityKind::Face3D) {
             int64_t f = int_of(own, 70, 0);
             if (f < 0 || f > 15) ok = b.fail(L"3DFACE: invisible edge flags (70) must be 0 to 15");
             out.push_back(Group{70, f});
         } else {
             ok = b.extrusion() && ok;
         }
-    } else if (k == kLWPOLYLINE) {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         ok = lwpolyline(b);
-    } else if (k == kPOLYLINE) {
+        break;
+    }
+    case EntityKind::Polyline: {
         out.push_back(Group{66, int64_t(1)});
         b.def(10, Point3{});
         b.opt(39);
@@ -646,7 +631,9 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.def(74, int64_t(0));
         b.def(75, int64_t(0));
         ok = b.extrusion() && ok;
-    } else if (k == kVERTEX) {
+        break;
+    }
+    case EntityKind::Vertex: {
         if (!ctx.parent) return Status::fail(L"VERTEX outside a POLYLINE");
         int64_t pf = int_of(ctx.parent->groups, 70, 0);
         int64_t f = int_of(own, 70, 0);
@@ -684,9 +671,13 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
             out.push_back(Group{70, f});
             b.def(50, 0.0);
         }
-    } else if (k == kSEQEND) {
+        break;
+    }
+    case EntityKind::SeqEnd: {
         // nothing of its own
-    } else if (k == kINSERT) {
+        break;
+    }
+    case EntityKind::Insert: {
         const Group* attribs = b.get(66);
         if (attribs && attribs->integer() == 1) out.push_back(*attribs);
         ok = insert_block_name(d, b, ctx, type, true);
@@ -704,7 +695,9 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         b.def(44, 0.0);
         b.def(45, 0.0);
         ok = b.extrusion() && ok;
-    } else if (k == kELLIPSE) {
+        break;
+    }
+    case EntityKind::Ellipse: {
         ok = b.req(10, L"centre", type);
         const Group* axis = b.opt(11);
         if (!axis) ok = b.fail(L"ELLIPSE needs group 11 (major axis end point)");
@@ -716,17 +709,28 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         else if (!(ratio->real() > 0 && ratio->real() <= 1)) ok = b.fail(L"ELLIPSE: the axis ratio (40) must be above 0 and at most 1");
         b.def(41, 0.0);
         b.def(42, kTwoPi);
-    } else if (k == kXLINE || k == kRAY) {
+        break;
+    }
+    case EntityKind::XLine:
+    case EntityKind::Ray: {
         ok = b.req(10, L"base point", type);
         if (!b.has(11)) ok = b.fail(type + L" needs group 11 (direction)");
         else ok = b.unit(11, Point3{}, L"the direction") && ok;
-    } else if (k == kSPLINE) {
+        break;
+    }
+    case EntityKind::Spline: {
         ok = spline(b);
-    } else if (k == kLEADER) {
+        break;
+    }
+    case EntityKind::Leader: {
         ok = leader(d, b, ctx);
-    } else if (k == kHATCH) {
+        break;
+    }
+    case EntityKind::Hatch: {
         ok = hatch(b, ctx);
-    } else if (k == kDIMENSION) {
+        break;
+    }
+    case EntityKind::Dimension: {
         ok = insert_block_name(d, b, ctx, type, false);
         b.def(10, Point3{});
         b.def(11, Point3{});
@@ -746,12 +750,17 @@ Status normalize_entity(Drawing& d, const std::wstring& type, std::vector<Group>
         ok = b.extrusion() && ok;
         ok = dim_style(d, b, type, ctx) && ok;
         for (int code : {13, 14, 15, 16, 40, 50, 52}) b.opt(code);
-    } else if (k == kThreeSOLID) {
+        break;
+    }
+    case EntityKind::Solid3D: {
         b.def(70, int64_t(1));
         for (const Group& g : own)
             if (g.code == 1 || g.code == 3) out.push_back(g);
-    } else {
+        break;
+    }
+    case EntityKind::Unknown: {
         return Status::fail(L"unknown entity type " + type);
+    }
     }
     if (!ok) return Status::fail(b.error.empty() ? type + L": invalid list" : b.error);
 

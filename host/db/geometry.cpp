@@ -862,7 +862,7 @@ std::array<Point3, 4> text_box(const Entity& e) {
     double rot = real_or(e, 50, 0);
     double w = 0.6 * h * wf * double(visible_length(text_or_empty(e, 1)));
     int h72 = int(int_or(e, 72, 0));
-    int v73 = int(int_or(e, e.type == L"TEXT" ? 73 : 74, 0));
+    int v73 = int(int_or(e, valign_group(e.type), 0));
     Point3 p10 = point_or(e, 10), p11 = point_or(e, 11), ref = p10;
     double x0 = 0, y0 = 0;
     if ((h72 == 3 || h72 == 5) && (p11.x != p10.x || p11.y != p10.y)) {
@@ -938,28 +938,51 @@ void add_poly(Box& box, const Poly& p) {
 
 bool box_of(BoxContext& ctx, const Entity& e, Box& out) {
     Box box;
-    const std::wstring& t = e.type;
+    const EntityKind kind = qvdb::entity_kind(e.type);
     Matrix ocs = ocs_matrix(entity_normal(e));
-    if (t == L"LINE") {
+    switch (kind) {
+    case EntityKind::Line: {
         box.add(point_or(e, 10));
         box.add(point_or(e, 11));
-    } else if (t == L"POINT" || t == L"XLINE" || t == L"RAY") {
+        break;
+    }
+    case EntityKind::Point:
+    case EntityKind::XLine:
+    case EntityKind::Ray: {
         box.add(point_or(e, 10));
-    } else if (t == L"CIRCLE") {
+        break;
+    }
+    case EntityKind::Circle: {
         add_arc(box, ocs, point_or(e, 10), real_or(e, 40, 0), 0, 2 * kPi);
-    } else if (t == L"ARC") {
+        break;
+    }
+    case EntityKind::Arc: {
         double a0 = real_or(e, 50, 0), a1 = real_or(e, 51, 0);
         add_arc(box, ocs, point_or(e, 10), real_or(e, 40, 0), a0, ccw_sweep(a0, a1));
-    } else if (t == L"TEXT" || t == L"ATTRIB" || t == L"ATTDEF" || t == L"MTEXT") {
-        if (t != L"MTEXT" && (int_or(e, 70, 0) & 1) && t != L"TEXT") return false;  // invisible attribute
+        break;
+    }
+    case EntityKind::Text:
+    case EntityKind::Attrib:
+    case EntityKind::AttDef:
+    case EntityKind::MText: {
+        if (kind != EntityKind::MText && (int_or(e, 70, 0) & 1) && kind != EntityKind::Text) return false;  // invisible attribute
         for (const Point3& p : text_box(e)) box.add(p);
-    } else if (t == L"SOLID" || t == L"TRACE") {
+        break;
+    }
+    case EntityKind::Solid:
+    case EntityKind::Trace: {
         for (int code : {10, 11, 12, 13}) box.add(ocs.apply(point_or(e, code, point_or(e, 12))));
-    } else if (t == L"3DFACE") {
+        break;
+    }
+    case EntityKind::Face3D: {
         for (int code : {10, 11, 12, 13}) box.add(point_or(e, code, point_or(e, 12)));
-    } else if (t == L"LWPOLYLINE") {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         add_poly(box, lwpolyline(e));
-    } else if (t == L"POLYLINE") {
+        break;
+    }
+    case EntityKind::Polyline: {
         int64_t flags = int_or(e, 70, 0);
         if (flags & (16 | 64)) {
             for (Handle h : ctx.d.children(e.handle)) {
@@ -972,7 +995,9 @@ bool box_of(BoxContext& ctx, const Entity& e, Box& out) {
         } else {
             add_poly(box, polyline(ctx.d, e));
         }
-    } else if (t == L"INSERT") {
+        break;
+    }
+    case EntityKind::Insert: {
         const Group* name = e.find(2);
         const Block* b = name ? ctx.d.block(name->text()) : nullptr;
         if (b) {
@@ -989,13 +1014,17 @@ bool box_of(BoxContext& ctx, const Entity& e, Box& out) {
             if (a && a->type == L"ATTRIB" && !a->erased) box_of(ctx, *a, box);
         }
         if (box.empty()) box.add(ocs.apply(point_or(e, 10)));
-    } else if (t == L"HATCH") {
+        break;
+    }
+    case EntityKind::Hatch: {
         Hatch h;
         if (!parse_hatch(e.groups, h, nullptr)) return false;
         Matrix m = ocs_matrix(h.normal);
         for (const auto& loop : hatch_loops(h))
             for (const Point3& p : loop) box.add(m.apply(p));
-    } else if (t == L"ELLIPSE") {
+        break;
+    }
+    case EntityKind::Ellipse: {
         Point3 c = point_or(e, 10), major = point_or(e, 11);
         Point3 minor = mul(cross(unit(entity_normal(e)), major), real_or(e, 40, 1));
         double p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * kPi);
@@ -1004,19 +1033,30 @@ bool box_of(BoxContext& ctx, const Entity& e, Box& out) {
             double a = p0 + sweep * i / 72;
             box.add(add(c, add(mul(major, std::cos(a)), mul(minor, std::sin(a)))));
         }
-    } else if (t == L"SPLINE" || t == L"LEADER") {
+        break;
+    }
+    case EntityKind::Spline:
+    case EntityKind::Leader: {
         for (const Group& g : e.groups)
-            if ((g.code == 10 || (t == L"SPLINE" && g.code == 11)) && std::holds_alternative<Point3>(g.value))
+            if ((g.code == 10 || (kind == EntityKind::Spline && g.code == 11)) && std::holds_alternative<Point3>(g.value))
                 box.add(g.point());
-    } else if (t == L"DIMENSION") {
+        break;
+    }
+    case EntityKind::Dimension: {
         const Group* name = e.find(2);
         const Block* b = name ? ctx.d.block(name->text()) : nullptr;
         if (b) box.add(block_box(ctx, *b));
         if (box.empty())
             for (int code : {10, 11, 13, 14, 15, 16})
                 if (const Group* g = e.find(code); g && std::holds_alternative<Point3>(g->value)) box.add(g->point());
-    } else {
+        break;
+    }
+    case EntityKind::Unknown:
+    case EntityKind::Vertex:
+    case EntityKind::SeqEnd:
+    case EntityKind::Solid3D: {
         return false;
+    }
     }
     if (box.empty()) return false;
     out.add(box);

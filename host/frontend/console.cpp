@@ -18,6 +18,7 @@ namespace {
 
 std::filesystem::path g_tools;
 ConsoleReader g_reader;
+std::function<bool()> g_closed;
 
 // Text for the console; at a terminal a text taller than the window waits for Enter after each
 // window-full, so nothing scrolls away unseen.
@@ -41,25 +42,6 @@ void show_paged(const std::string& bytes) {
         }
     }
     std::fflush(stdout);
-}
-
-// The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
-void launch_program(const std::wstring& windows_file, const std::wstring& params) {
-    std::wstring base = windows_file;
-    size_t slash = base.find_last_of(L"/\\");
-    if (slash != std::wstring::npos) base = base.substr(slash + 1);
-    size_t dot = base.rfind(L'.');
-    if (dot != std::wstring::npos) base = base.substr(0, dot);
-    if (g_tools.empty() || base.empty()) return;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || !sys::is_program(it->path())) continue;
-        if (!same_text_nocase(sys::path_to_wide(it->path().stem()), base)) continue;
-        // the programs find drive C: the way the host maps it
-        sys::start_program(it->path(), to_utf8(params), drive_folder(L'C'));
-        return;
-    }
 }
 
 class ConsoleFrontEnd : public FrontEnd {
@@ -112,8 +94,8 @@ public:
     }
 
     // A path may be typed as it is.
-    std::optional<std::wstring> file_dialog(const std::wstring& title) override {
-        return read_file_answer(title, true);
+    std::optional<std::wstring> file_dialog(const FileRequest& request) override {
+        return read_file_answer(request.title, true);
     }
 
     void show_dialog(const std::function<std::wstring()>& text_form) override {
@@ -130,6 +112,10 @@ public:
         launch_program(windows_file, params);
     }
 
+    bool repeats_on_enter() const override { return true; }
+    // Standard input that ended for good, not Ctrl-D typed at a terminal.
+    bool input_finished() const override { return !g_closed || g_closed(); }
+
     void ready() override { out_ << "qvhost — type a command, a Lisp expression in parentheses, or QUIT.\n"; }
 
 private:
@@ -143,6 +129,29 @@ void use_console(std::istream& in, std::ostream& out) { set_front_end(std::make_
 
 void set_tools_folder(const std::filesystem::path& folder) { g_tools = folder; }
 
-void set_console_reader(ConsoleReader reader) { g_reader = std::move(reader); }
+// The product's own programs are built beside the host: C:/Quintavelo/Exe/Comandos.exe -> tools/comandos/Comandos
+void launch_program(const std::wstring& windows_file, const std::wstring& params) {
+    std::wstring base = windows_file;
+    size_t slash = base.find_last_of(L"/\\");
+    if (slash != std::wstring::npos) base = base.substr(slash + 1);
+    size_t dot = base.rfind(L'.');
+    if (dot != std::wstring::npos) base = base.substr(0, dot);
+    if (g_tools.empty() || base.empty()) return;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(g_tools, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || !sys::is_program(it->path())) continue;
+        if (!same_text_nocase(sys::path_to_wide(it->path().stem()), base)) continue;
+        // the programs find drive C: the way the host maps it
+        sys::start_program(it->path(), to_utf8(params), drive_folder(L'C'));
+        return;
+    }
+}
+
+
+void set_console_reader(ConsoleReader reader, std::function<bool()> closed) {
+    g_reader = std::move(reader);
+    g_closed = std::move(closed);
+}
 
 }  // namespace qvhost

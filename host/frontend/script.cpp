@@ -54,8 +54,8 @@ public:
         return answer;
     }
 
-    std::optional<std::wstring> file_dialog(const std::wstring& title) override {
-        return read_file_answer(title, false);
+    std::optional<std::wstring> file_dialog(const FileRequest& request) override {
+        return read_file_answer(request.title, false);
     }
 
     // Nobody looks at a scripted dialog: the script's lines act on it.
@@ -83,6 +83,10 @@ private:
 ScriptFrontEnd* script_in_use() { return dynamic_cast<ScriptFrontEnd*>(&front_end()); }
 
 }  // namespace
+
+std::unique_ptr<FrontEnd> make_script_front_end(std::vector<std::wstring> lines) {
+    return std::make_unique<ScriptFrontEnd>(std::move(lines));
+}
 
 void use_script(std::vector<std::wstring> lines) {
     set_front_end(std::make_unique<ScriptFrontEnd>(std::move(lines)));

@@ -332,17 +332,12 @@ struct BlockDef {
 };
 
 // Angle groups that DXF writes in degrees and the database keeps in radians.
+// Entities say which of theirs in their type's row; table records here.
 bool is_angle(const std::wstring& type, int code) {
+    if (qvdb::is_angle_group(type, code)) return true;
     switch (code) {
-    case 50:
-        return type == L"POINT" || type == L"ARC" || type == L"TEXT" || type == L"ATTDEF" || type == L"ATTRIB" ||
-               type == L"INSERT" || type == L"DIMENSION" || type == L"VERTEX" || type == L"STYLE" ||
-               type == L"VIEW" || type == L"VPORT" || type == L"LTYPE";
-    case 51:
-        return type == L"ARC" || type == L"TEXT" || type == L"ATTDEF" || type == L"ATTRIB" || type == L"DIMENSION" ||
-               type == L"VPORT";
-    case 52: return type == L"DIMENSION" || type == L"HATCH";
-    case 53: return type == L"DIMENSION";
+    case 50: return type == L"STYLE" || type == L"VIEW" || type == L"VPORT" || type == L"LTYPE";
+    case 51: return type == L"VPORT";
     default: return false;
     }
 }
@@ -498,9 +493,10 @@ private:
         e.type.clear();
         for (char c : trim(head.value)) e.type += wchar_t((c >= 'a' && c <= 'z') ? c - 32 : static_cast<unsigned char>(c));
         e.groups.push_back(Group{0, e.type});
-        e.seqend = e.type == L"SEQEND";
-        e.part = e.seqend || e.type == L"VERTEX" || e.type == L"ATTRIB";
-        e.head = e.type == L"POLYLINE" || e.type == L"INSERT";
+        const qvdb::EntityType* type = qvdb::find_entity_type(e.type);
+        e.seqend = type && type->kind == qvdb::EntityKind::SeqEnd;
+        e.part = qvdb::has_trait(type, qvdb::kSubEntity);
+        e.head = qvdb::has_trait(type, qvdb::kSequenceHead);
         e.old = 0;
         e.line = head.line;
         e.paper = false;
@@ -805,7 +801,7 @@ private:
                 }
                 RawEntity item;
                 if (!read_entity(g, item)) return false;
-                bool part = item.type == L"VERTEX" || item.type == L"ATTRIB" || item.type == L"SEQEND";
+                bool part = item.part;
                 if (keep) def.items.push_back(std::move(item));
                 else if (layout && !part && up.find(L"PAPER") != std::wstring::npos) ++paper_;
             }
@@ -817,7 +813,7 @@ private:
     }
 
     void rename_block_reference(RawEntity& e) {
-        if (renamed_.empty() || (e.type != L"INSERT" && e.type != L"DIMENSION")) return;
+        if (renamed_.empty() || !qvdb::has_trait(e.type, qvdb::kNamesBlock)) return;
         for (Group& g : e.groups) {
             if (g.code == 2 && std::holds_alternative<std::wstring>(g.value)) {
                 auto it = renamed_.find(qvdb::upper_name(g.text()));
@@ -828,7 +824,7 @@ private:
     }
 
     static const std::wstring* referenced_block(const RawEntity& e) {
-        if (e.type != L"INSERT" && e.type != L"DIMENSION") return nullptr;
+        if (!qvdb::has_trait(e.type, qvdb::kNamesBlock)) return nullptr;
         for (const Group& g : e.groups)
             if (g.code == 2 && std::holds_alternative<std::wstring>(g.value)) return &g.text();
         return nullptr;

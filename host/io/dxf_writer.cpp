@@ -18,6 +18,7 @@ namespace qvhost {
 
 using qvdb::Drawing;
 using qvdb::Entity;
+using qvdb::EntityKind;
 using qvdb::Group;
 using qvdb::Handle;
 using qvdb::Point3;
@@ -793,7 +794,6 @@ private:
 
     void text_part(const Entity& e) {
         const auto& g = e.groups;
-        o_.str(100, "AcDbText");
         thickness(g);
         o_.point(10, point_or(g, 10));
         o_.real(40, real_or(g, 40, 2.5));
@@ -808,7 +808,7 @@ private:
         long long gen = int_or(g, 71, 0);
         if (gen) o_.integer(71, gen);
         long long h72 = int_or(g, 72, 0);
-        long long v = int_or(g, e.type == L"TEXT" ? 73 : 74, 0);
+        long long v = int_or(g, qvdb::valign_group(e.type), 0);
         if (h72) o_.integer(72, h72);
         if (h72 || v) o_.point(11, point_or(g, 11, point_or(g, 10)));
         extrusion(g);
@@ -836,38 +836,49 @@ private:
     void entity(const Entity& e, Handle owner, bool has_children, const Entity* parent = nullptr) {
         const auto& g = e.groups;
         CodeIndexScope indexed(g);
-        const std::wstring& t = e.type;
+        const EntityKind kind = qvdb::entity_kind(e.type);
         begin_entity(e, owner);
-        if (t == L"LINE") {
-            o_.str(100, "AcDbLine");
+        // the type's own subclass marker; the parts below add the ones that follow it
+        if (const qvdb::EntityType* type = qvdb::find_entity_type(e.type); type && type->subclass)
+            o_.str(100, type->subclass);
+        switch (kind) {
+        case EntityKind::Line: {
             thickness(g);
             o_.point(10, point_or(g, 10));
             o_.point(11, point_or(g, 11));
             extrusion(g);
-        } else if (t == L"POINT") {
-            o_.str(100, "AcDbPoint");
+            break;
+        }
+        case EntityKind::Point: {
             o_.point(10, point_or(g, 10));
             thickness(g);
             extrusion(g);
             if (double a = real_or(g, 50, 0); a != 0) o_.angle(50, a);
-        } else if (t == L"CIRCLE" || t == L"ARC") {
-            o_.str(100, "AcDbCircle");
+            break;
+        }
+        case EntityKind::Circle:
+        case EntityKind::Arc: {
             thickness(g);
             o_.point(10, point_or(g, 10));
             o_.real(40, real_or(g, 40, 1));
             extrusion(g);
-            if (t == L"ARC") {
+            if (kind == EntityKind::Arc) {
                 o_.str(100, "AcDbArc");
                 o_.angle(50, real_or(g, 50, 0));
                 o_.angle(51, real_or(g, 51, 0));
             }
-        } else if (t == L"TEXT") {
+            break;
+        }
+        case EntityKind::Text: {
             text_part(e);
             o_.str(100, "AcDbText");
             if (long long v = int_or(g, 73, 0)) o_.integer(73, v);
-        } else if (t == L"ATTDEF" || t == L"ATTRIB") {
+            break;
+        }
+        case EntityKind::AttDef:
+        case EntityKind::Attrib: {
             text_part(e);
-            if (t == L"ATTDEF") {
+            if (kind == EntityKind::AttDef) {
                 o_.str(100, "AcDbAttributeDefinition");
                 o_.str(3, text_or(g, 3, kEmpty));
             } else {
@@ -877,60 +888,90 @@ private:
             o_.integer(70, int_or(g, 70, 0));
             if (long long v = int_or(g, 73, 0)) o_.integer(73, v);
             if (long long v = int_or(g, 74, 0)) o_.integer(74, v);
-        } else if (t == L"MTEXT") {
+            break;
+        }
+        case EntityKind::MText: {
             mtext(g);
-        } else if (t == L"SOLID" || t == L"TRACE") {
-            o_.str(100, "AcDbTrace");
+            break;
+        }
+        case EntityKind::Solid:
+        case EntityKind::Trace: {
             for (int c : {10, 11, 12}) o_.point(c, point_or(g, c));
             o_.point(13, point_or(g, 13, point_or(g, 12)));
             thickness(g);
             extrusion(g);
-        } else if (t == L"3DFACE") {
-            o_.str(100, "AcDbFace");
+            break;
+        }
+        case EntityKind::Face3D: {
             for (int c : {10, 11, 12}) o_.point(c, point_or(g, c));
             o_.point(13, point_or(g, 13, point_or(g, 12)));
             if (long long f = int_or(g, 70, 0)) o_.integer(70, f);
-        } else if (t == L"LWPOLYLINE") {
+            break;
+        }
+        case EntityKind::LwPolyline: {
             lwpolyline(e);
-        } else if (t == L"POLYLINE") {
+            break;
+        }
+        case EntityKind::Polyline: {
             polyline(e);
-        } else if (t == L"VERTEX") {
+            break;
+        }
+        case EntityKind::Vertex: {
             vertex(e, parent);
-        } else if (t == L"SEQEND") {
+            break;
+        }
+        case EntityKind::SeqEnd: {
             // nothing of its own
-        } else if (t == L"INSERT") {
+            break;
+        }
+        case EntityKind::Insert: {
             insert(e, has_children);
-        } else if (t == L"HATCH") {
+            break;
+        }
+        case EntityKind::Hatch: {
             hatch(e);
-        } else if (t == L"DIMENSION") {
+            break;
+        }
+        case EntityKind::Dimension: {
             dimension(e);
-        } else if (t == L"ELLIPSE") {
-            o_.str(100, "AcDbEllipse");
+            break;
+        }
+        case EntityKind::Ellipse: {
             o_.point(10, point_or(g, 10));
             o_.point(11, point_or(g, 11, Point3{1, 0, 0}));
             o_.point(210, point_or(g, 210, Point3{0, 0, 1}));
             o_.real(40, real_or(g, 40, 1));
             o_.real(41, real_or(g, 41, 0));
             o_.real(42, real_or(g, 42, 2 * qvdb::geo::kPi));
-        } else if (t == L"SPLINE") {
+            break;
+        }
+        case EntityKind::Spline: {
             spline(g);
-        } else if (t == L"XLINE" || t == L"RAY") {
-            o_.str(100, t == L"XLINE" ? "AcDbXline" : "AcDbRay");
+            break;
+        }
+        case EntityKind::XLine:
+        case EntityKind::Ray: {
             o_.point(10, point_or(g, 10));
             o_.point(11, point_or(g, 11, Point3{1, 0, 0}));
-        } else if (t == L"LEADER") {
+            break;
+        }
+        case EntityKind::Leader: {
             leader(g);
-        } else if (t == L"3DSOLID") {
-            o_.str(100, "AcDbModelerGeometry");
+            break;
+        }
+        case EntityKind::Solid3D: {
             o_.integer(70, int_or(g, 70, 1));
             for (const Group& x : g)
                 if ((x.code == 1 || x.code == 3) && std::holds_alternative<std::wstring>(x.value)) o_.str(x.code, x.text());
+            break;
+        }
+        case EntityKind::Unknown:
+            break;
         }
         write_xdata(e);
     }
 
     void mtext(const std::vector<Group>& g) {
-        o_.str(100, "AcDbMText");
         o_.point(10, point_or(g, 10));
         o_.real(40, real_or(g, 40, 2.5));
         o_.real(41, real_or(g, 41, 0));
@@ -963,7 +1004,6 @@ private:
     void lwpolyline(const Entity& e) {
         const auto& g = e.groups;
         qvdb::geo::Poly p = qvdb::geo::lwpolyline(e);
-        o_.str(100, "AcDbPolyline");
         o_.integer(90, (long long)p.v.size());
         o_.integer(70, int_or(g, 70, 0) & (1 | 128));
         bool constant = !p.v.empty();
@@ -1010,7 +1050,6 @@ private:
         const auto& g = e.groups;
         long long pf = parent ? int_or(parent->groups, 70, 0) : 0;
         long long vf = int_or(g, 70, 0);
-        o_.str(100, "AcDbVertex");
         if (pf & 64) {
             bool face = (vf & 128) && !(vf & 64);
             o_.str(100, face ? "AcDbFaceRecord" : "AcDbPolyFaceMeshVertex");
@@ -1063,7 +1102,6 @@ private:
     void hatch(const Entity& e) {
         qvdb::geo::Hatch h;
         qvdb::geo::parse_hatch(e.groups, h, nullptr);
-        o_.str(100, "AcDbHatch");
         o_.point(10, Point3{0, 0, h.elevation.z});
         o_.point(210, h.normal);
         o_.str(2, h.pattern);
@@ -1149,7 +1187,6 @@ private:
     void dimension(const Entity& e) {
         const auto& g = e.groups;
         long long type = int_or(g, 70, 0);
-        o_.str(100, "AcDbDimension");
         std::wstring block = text_or(g, 2, kEmpty);
         if (!block.empty() && d_.block(block)) o_.str(2, d_.block(block)->name);
         o_.point(10, point_or(g, 10));
@@ -1200,7 +1237,6 @@ private:
     }
 
     void spline(const std::vector<Group>& g) {
-        o_.str(100, "AcDbSpline");
         if (const Group* n = find(g, 210)) o_.point(210, n->point());
         std::vector<double> knots, weights;
         std::vector<Point3> ctrl, fit;
@@ -1230,7 +1266,6 @@ private:
     }
 
     void leader(const std::vector<Group>& g) {
-        o_.str(100, "AcDbLeader");
         o_.str(3, existing(L"DIMSTYLE", text_or(g, 3, L"Standard"), L"Standard"));
         o_.integer(71, int_or(g, 71, 1));
         o_.integer(72, int_or(g, 72, 0));

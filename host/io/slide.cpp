@@ -36,6 +36,8 @@ namespace qvhost {
 
 namespace {
 
+using qvdb::EntityKind;
+
 // The signatures this host writes; a reader only checks the common tail of the 8-byte prefix.
 const char kSlideSignature[] = "QV-host Slide\r\n\x1A";           // 16 bytes + the NUL = 17
 const char kSlideTail[] = "Slide\r\n\x1A";                        // at offset 8, NUL after it
@@ -329,32 +331,40 @@ public:
 
     void entity(const Entity& e, const geo::Matrix& m, int byblock, int depth) {
         int color = colour(e, byblock);
-        const std::wstring& t = e.type;
+        const EntityKind kind = qvdb::entity_kind(e.type);
         auto add = [&](std::vector<Point3> pts, bool fill = false) {
             for (Point3& p : pts) p = m.apply(p);
             out_.push_back(Stroke{std::move(pts), color, fill});
         };
         geo::Matrix ocs = geo::ocs_matrix(geo::entity_normal(e));
-        if (t == L"LINE") {
+        switch (kind) {
+        case EntityKind::Line: {
             add({point_or(e, 10), point_or(e, 11)});
-        } else if (t == L"CIRCLE" || t == L"ARC") {
+            break;
+        }
+        case EntityKind::Circle:
+        case EntityKind::Arc: {
             geo::Arc a;
             a.centre = point_or(e, 10);
             a.radius = real_or(e, 40, 0);
-            a.start = t == L"ARC" ? real_or(e, 50, 0) : 0;
-            double end = t == L"ARC" ? real_or(e, 51, 0) : 2 * geo::kPi;
+            a.start = kind == EntityKind::Arc ? real_or(e, 50, 0) : 0;
+            double end = kind == EntityKind::Arc ? real_or(e, 51, 0) : 2 * geo::kPi;
             a.sweep = end - a.start;
             while (a.sweep <= 0) a.sweep += 2 * geo::kPi;
             std::vector<Point3> pts;
             geo::arc_points(a, pts, true);
             for (Point3& p : pts) p = ocs.apply(p);
             add(std::move(pts));
-        } else if (t == L"LWPOLYLINE") {
+            break;
+        }
+        case EntityKind::LwPolyline: {
             geo::Poly p = geo::lwpolyline(e);
             std::vector<Point3> pts = geo::poly_points(p);
             for (Point3& q : pts) q = ocs.apply(q);
             add(std::move(pts));
-        } else if (t == L"POLYLINE") {
+            break;
+        }
+        case EntityKind::Polyline: {
             int64_t flags = 0;
             if (const Group* g = find(e, 70); g && std::holds_alternative<int64_t>(g->value)) flags = g->integer();
             if (flags & 64) {
@@ -389,7 +399,9 @@ public:
                     for (Point3& q : pts) q = ocs.apply(q);
                 add(std::move(pts));
             }
-        } else if (t == L"ELLIPSE") {
+            break;
+        }
+        case EntityKind::Ellipse: {
             Point3 c = point_or(e, 10), major = point_or(e, 11, Point3{1, 0, 0});
             Point3 n = geo::unit(point_or(e, 210, Point3{0, 0, 1}));
             double ratio = real_or(e, 40, 1), t0 = real_or(e, 41, 0), t1 = real_or(e, 42, 2 * geo::kPi);
@@ -402,14 +414,21 @@ public:
                 pts.push_back(geo::add(c, geo::add(geo::mul(major, std::cos(a)), geo::mul(minor, std::sin(a)))));
             }
             add(std::move(pts));
-        } else if (t == L"SOLID" || t == L"TRACE") {
+            break;
+        }
+        case EntityKind::Solid:
+        case EntityKind::Trace: {
             // corners in the order 1 2 4 3 make the outline
             std::vector<Point3> pts{point_or(e, 10), point_or(e, 11), point_or(e, 13, point_or(e, 12)), point_or(e, 12)};
             for (Point3& q : pts) q = ocs.apply(q);
             add(std::move(pts), true);
-        } else if (t == L"3DFACE") {
+            break;
+        }
+        case EntityKind::Face3D: {
             add({point_or(e, 10), point_or(e, 11), point_or(e, 12), point_or(e, 13, point_or(e, 12)), point_or(e, 10)});
-        } else if (t == L"SPLINE") {
+            break;
+        }
+        case EntityKind::Spline: {
             std::vector<double> knots, weights;
             std::vector<Point3> ctrl, fit;
             int degree = 3;
@@ -421,7 +440,9 @@ public:
                 else if (g.code == 71 && std::holds_alternative<int64_t>(g.value)) degree = int(g.integer());
             }
             add(ctrl.empty() ? fit : geo::spline_points(degree, knots, ctrl, weights));
-        } else if (t == L"HATCH") {
+            break;
+        }
+        case EntityKind::Hatch: {
             geo::Hatch h;
             if (!geo::parse_hatch(e.groups, h, nullptr)) return;
             geo::Matrix hocs = geo::ocs_matrix(h.normal);
@@ -430,7 +451,10 @@ public:
                 if (!loop.empty()) loop.push_back(loop.front());
                 add(std::move(loop));
             }
-        } else if (t == L"INSERT" && depth < 16) {
+            break;
+        }
+        case EntityKind::Insert: {
+            if (depth >= 16) break;
             const Group* name = find(e, 2);
             const qvdb::Block* b = name ? d_.block(name->text()) : nullptr;
             if (!b) return;
@@ -446,6 +470,22 @@ public:
                         entity(*sub, im, color, depth + 1);
                     }
                 }
+            break;
+        }
+        case EntityKind::Unknown:
+        case EntityKind::Point:
+        case EntityKind::Text:
+        case EntityKind::MText:
+        case EntityKind::Vertex:
+        case EntityKind::SeqEnd:
+        case EntityKind::AttDef:
+        case EntityKind::Attrib:
+        case EntityKind::Dimension:
+        case EntityKind::XLine:
+        case EntityKind::Ray:
+        case EntityKind::Leader:
+        case EntityKind::Solid3D:
+            break;
         }
     }
 

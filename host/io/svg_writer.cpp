@@ -20,6 +20,7 @@ namespace qvhost {
 using qvdb::Block;
 using qvdb::Drawing;
 using qvdb::Entity;
+using qvdb::EntityKind;
 using qvdb::Group;
 using qvdb::Handle;
 using qvdb::Point3;
@@ -356,23 +357,29 @@ private:
         int aci = 7;
         const std::wstring* layer = nullptr;
         if (!appearance(e, in, &aci, &layer)) return;
-        const std::wstring& t = e.type;
+        const EntityKind kind = qvdb::entity_kind(e.type);
         const std::wstring linetype = linetype_name(e, in, *layer);
         dash_ = dash_for(linetype, e, m);
         Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
-        if (t == L"LINE") {
+        switch (kind) {
+        case EntityKind::Line: {
             stroke_path("M" + xy(m.apply(point_or(e, 10))) + " L" + xy(m.apply(point_or(e, 11))), aci);
-        } else if (t == L"POINT") {
+            break;
+        }
+        case EntityKind::Point: {
             Point3 p = m.apply(point_or(e, 10));
             double k = 3 * px_;
             stroke_path("M" + num(p.x - k) + " " + num(-p.y) + " L" + num(p.x + k) + " " + num(-p.y) + " M" + num(p.x) +
                             " " + num(-p.y - k) + " L" + num(p.x) + " " + num(-p.y + k),
                         aci);
-        } else if (t == L"CIRCLE" || t == L"ARC") {
+            break;
+        }
+        case EntityKind::Circle:
+        case EntityKind::Arc: {
             geo::Arc a;
             a.centre = point_or(e, 10);
             a.radius = real_or(e, 40, 0);
-            if (t == L"CIRCLE") {
+            if (kind == EntityKind::Circle) {
                 double scale;
                 bool mirrored;
                 if (similar(ocs, &scale, &mirrored)) {
@@ -392,9 +399,13 @@ private:
             std::string d;
             arc_d(d, a, ocs, true);
             stroke_path(d, aci);
-        } else if (t == L"LWPOLYLINE") {
+            break;
+        }
+        case EntityKind::LwPolyline: {
             polyline(geo::lwpolyline(e), ocs, aci);
-        } else if (t == L"POLYLINE") {
+            break;
+        }
+        case EntityKind::Polyline: {
             long long flags = int_or(e, 70, 0);
             if (flags & 64) polyface(e, m, aci);
             else if (flags & 16) mesh(e, m, aci, flags);
@@ -402,16 +413,28 @@ private:
                 geo::Poly p = geo::polyline(d_, e);
                 polyline(p, p.planar ? ocs : m, aci);
             }
-        } else if (t == L"TEXT" || t == L"ATTRIB" || (t == L"ATTDEF" && !in_block)) {
-            if (t != L"TEXT" && (int_or(e, 70, 0) & 1)) return;  // invisible attribute
+            break;
+        }
+        case EntityKind::Text:
+        case EntityKind::Attrib:
+        case EntityKind::AttDef: {
+            if (kind == EntityKind::AttDef && in_block) break;  // a block's definitions show through its inserts' attributes
+            if (kind != EntityKind::Text && (int_or(e, 70, 0) & 1)) return;  // invisible attribute
             text(e, ocs, aci);
-        } else if (t == L"MTEXT") {
+            break;
+        }
+        case EntityKind::MText: {
             mtext(e, m, aci);
-        } else if (t == L"SOLID" || t == L"TRACE") {
+            break;
+        }
+        case EntityKind::Solid:
+        case EntityKind::Trace: {
             Point3 p12 = point_or(e, 12);
             std::vector<Point3> q{point_or(e, 10), point_or(e, 11), point_or(e, 13, p12), p12};
             fill_path(poly_d(q, ocs, true), aci);
-        } else if (t == L"3DFACE") {
+            break;
+        }
+        case EntityKind::Face3D: {
             Point3 p12 = point_or(e, 12);
             Point3 q[4] = {point_or(e, 10), point_or(e, 11), p12, point_or(e, 13, p12)};
             long long hidden = int_or(e, 70, 0);
@@ -421,13 +444,19 @@ private:
                 d += (d.empty() ? "M" : " M") + xy(m.apply(q[i])) + " L" + xy(m.apply(q[(i + 1) % 4]));
             }
             stroke_path(d, aci);
-        } else if (t == L"INSERT") {
+            break;
+        }
+        case EntityKind::Insert: {
             dash_.clear();
             insert(e, m, in, aci, *layer, linetype, depth);
-        } else if (t == L"HATCH") {
+            break;
+        }
+        case EntityKind::Hatch: {
             dash_.clear();  // hatch patterns and outlines are drawn solid
             hatch(e, m, aci);
-        } else if (t == L"ELLIPSE") {
+            break;
+        }
+        case EntityKind::Ellipse: {
             Point3 c = point_or(e, 10), major = point_or(e, 11, Point3{1, 0, 0});
             Point3 minor = geo::mul(geo::cross(geo::unit(geo::entity_normal(e)), major), real_or(e, 40, 1));
             double p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * kPi);
@@ -441,7 +470,9 @@ private:
                 pts.push_back(geo::add(c, geo::add(geo::mul(major, std::cos(a)), geo::mul(minor, std::sin(a)))));
             }
             stroke_path(poly_d(pts, m, false), aci);
-        } else if (t == L"SPLINE") {
+            break;
+        }
+        case EntityKind::Spline: {
             std::vector<double> knots, weights;
             std::vector<Point3> ctrl, fit;
             for (const Group& g : e.groups) {
@@ -452,14 +483,21 @@ private:
             }
             std::vector<Point3> pts = ctrl.empty() ? fit : geo::spline_points(int(int_or(e, 71, 3)), knots, ctrl, weights);
             stroke_path(poly_d(pts, m, false), aci);
-        } else if (t == L"XLINE" || t == L"RAY") {
+            break;
+        }
+        case EntityKind::XLine:
+        case EntityKind::Ray: {
             Point3 b = point_or(e, 10), dir = geo::unit(point_or(e, 11, Point3{1, 0, 0}));
             double far = 4 * (vw_ + vh_) / std::max(area_scale(m), 1e-12) + geo::length(b);
-            Point3 from = t == L"RAY" ? b : geo::sub(b, geo::mul(dir, far));
+            Point3 from = kind == EntityKind::Ray ? b : geo::sub(b, geo::mul(dir, far));
             stroke_path("M" + xy(m.apply(from)) + " L" + xy(m.apply(geo::add(b, geo::mul(dir, far)))), aci);
-        } else if (t == L"LEADER") {
+            break;
+        }
+        case EntityKind::Leader: {
             leader(e, m, aci);
-        } else if (t == L"DIMENSION") {
+            break;
+        }
+        case EntityKind::Dimension: {
             const Group* name = e.find(2);
             const Block* b = name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
             if (b && depth < kMaxDepth) {
@@ -475,6 +513,13 @@ private:
                     if (const Group* g = e.find(c); g && std::holds_alternative<Point3>(g->value)) pts.push_back(g->point());
                 stroke_path(poly_d(pts, m, false), aci);
             }
+            break;
+        }
+        case EntityKind::Unknown:
+        case EntityKind::Vertex:
+        case EntityKind::SeqEnd:
+        case EntityKind::Solid3D:
+            break;
         }
     }
 
@@ -603,7 +648,7 @@ private:
         double wf = real_or(e, 41, 1);
         double rot = real_or(e, 50, 0), obl = real_or(e, 51, 0);
         int h72 = int(int_or(e, 72, 0));
-        int v73 = int(int_or(e, e.type == L"TEXT" ? 73 : 74, 0));
+        int v73 = int(int_or(e, qvdb::valign_group(e.type), 0));
         Point3 p10 = point_or(e, 10), p11 = point_or(e, 11, p10), ref = p10;
         const char* anchor = "start";
         double y = 0, length = 0;

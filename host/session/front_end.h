@@ -35,6 +35,14 @@ struct MessageBoxRequest {
     size_t default_button = 0;
     std::wstring esc_answer;     // what Esc answers
     std::wstring cancel_answer;  // what "cancel" answers ("no" in a yes/no box)
+    enum class Icon { None, Error, Question, Warning, Information } icon = Icon::None;
+};
+
+// A file dialog: its title, the name offered first, the extension looked for ("" for any) and
+// whether a file is chosen to be written.
+struct FileRequest {
+    std::wstring title, default_name, extension;
+    bool for_writing = false;
 };
 
 class FrontEnd {
@@ -50,13 +58,20 @@ public:
     // A message box: the name of the answer chosen.
     virtual std::wstring message_box(const MessageBoxRequest& box) = 0;
     // A file dialog: the path chosen, nullopt when it is cancelled.
-    virtual std::optional<std::wstring> file_dialog(const std::wstring& title) = 0;
+    virtual std::optional<std::wstring> file_dialog(const FileRequest& request) = 0;
     // A running dialog waits for the user's next act; its text form is made only when asked for.
     virtual void show_dialog(const std::function<std::wstring()>& text_form) = 0;
     // A program started for the user (one of the product's desktop programs).
     virtual void launch(const std::wstring& windows_file, const std::wstring& params) = 0;
     // The session is ready for the first command.
     virtual void ready() {}
+    // Whether Enter on an empty command prompt repeats the last command (a person typing: yes;
+    // a script, whose empty lines are answers: no).
+    virtual bool repeats_on_enter() const { return false; }
+    // After read_line gave no line: true when no more lines will come (a script run out, a
+    // console closed, a window closed), false when the user only ended this request (Ctrl-D at
+    // a terminal), so the session goes on.
+    virtual bool input_finished() const { return true; }
 };
 
 // The front end in use. Until one is set, a silent one that has no lines to give.

@@ -15,6 +15,7 @@ namespace qvhost {
 namespace {
 
 using qvdb::Point3;
+using qvdb::EntityKind;
 
 // ------------------------------------------------------------ tessellation
 
@@ -139,17 +140,26 @@ void tessellate_block(const qvdb::Drawing& dwg, const std::wstring& name, Sink& 
 }
 
 void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int depth) {
-    const std::wstring& t = e.type;
-    if (t == L"LINE") {
+    const EntityKind kind = qvdb::entity_kind(e.type);
+    switch (kind) {
+    case EntityKind::Line: {
         sink.seg(point_or(e, 10), point_or(e, 11));
-    } else if (t == L"POINT") {
+        break;
+    }
+    case EntityKind::Point: {
         Point3 p = point_or(e, 10);
         sink.seg(p, p);
-    } else if (t == L"CIRCLE") {
+        break;
+    }
+    case EntityKind::Circle: {
         arc_segments(sink, point_or(e, 10), real_or(e, 40, 0), 0, 2 * M_PI);
-    } else if (t == L"ARC") {
+        break;
+    }
+    case EntityKind::Arc: {
         arc_segments(sink, point_or(e, 10), real_or(e, 40, 0), real_or(e, 50, 0), real_or(e, 51, 0));
-    } else if (t == L"ELLIPSE") {
+        break;
+    }
+    case EntityKind::Ellipse: {
         Point3 c = point_or(e, 10), m = point_or(e, 11);
         double ratio = real_or(e, 40, 1), p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * M_PI);
         if (p1 <= p0) p1 += 2 * M_PI;
@@ -162,7 +172,9 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
             if (i) sink.seg(prev, p);
             prev = p;
         }
-    } else if (t == L"LWPOLYLINE") {
+        break;
+    }
+    case EntityKind::LwPolyline: {
         std::vector<Point3> pts;
         std::vector<double> bulges;
         double elevation = real_or(e, 38, 0);
@@ -180,7 +192,9 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
         for (size_t i = 0; i + 1 < pts.size(); ++i) bulge_segment(sink, pts[i], pts[i + 1], bulges[i]);
         if (closed && pts.size() > 1) bulge_segment(sink, pts.back(), pts.front(), bulges.back());
         if (pts.size() == 1) sink.seg(pts[0], pts[0]);
-    } else if (t == L"POLYLINE") {
+        break;
+    }
+    case EntityKind::Polyline: {
         int flags = int(int_or(e, 70, 0));
         std::vector<Point3> pts;
         std::vector<double> bulges;
@@ -195,11 +209,20 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
         for (size_t i = 0; i + 1 < pts.size(); ++i) bulge_segment(sink, pts[i], pts[i + 1], bulges[i]);
         if ((flags & 1) && pts.size() > 1) bulge_segment(sink, pts.back(), pts.front(), bulges.back());
         if (pts.size() == 1) sink.seg(pts[0], pts[0]);
-    } else if (t == L"TEXT" || t == L"MTEXT" || t == L"ATTRIB" || t == L"ATTDEF") {
+        break;
+    }
+    case EntityKind::Text:
+    case EntityKind::MText:
+    case EntityKind::Attrib:
+    case EntityKind::AttDef: {
         text_box(sink, e);
-    } else if (t == L"SOLID" || t == L"TRACE" || t == L"3DFACE") {
+        break;
+    }
+    case EntityKind::Solid:
+    case EntityKind::Trace:
+    case EntityKind::Face3D: {
         Point3 p[4] = {point_or(e, 10), point_or(e, 11), point_or(e, 12), e.find(13) ? point_or(e, 13) : point_or(e, 12)};
-        if (t == L"3DFACE") {
+        if (kind == EntityKind::Face3D) {
             for (int i = 0; i < 4; ++i) sink.seg(p[i], p[(i + 1) % 4]);
         } else {
             // SOLID corners run 1 2 4 3
@@ -208,7 +231,9 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
             sink.seg(p[3], p[2]);
             sink.seg(p[2], p[0]);
         }
-    } else if (t == L"INSERT") {
+        break;
+    }
+    case EntityKind::Insert: {
         const qvdb::Group* name = e.find(2);
         if (!name) return;
         Xform x;
@@ -242,17 +267,31 @@ void tessellate(const qvdb::Drawing& dwg, const qvdb::Entity& e, Sink& sink, int
                 text_box(sink, *a);
             }
         }
-    } else if (t == L"DIMENSION") {
+        break;
+    }
+    case EntityKind::Dimension: {
         Point3 p10 = point_or(e, 10), p13 = point_or(e, 13), p14 = point_or(e, 14);
         sink.seg(p13, p14);
         sink.seg(p10, p10);
-    } else {
+        break;
+    }
+    case EntityKind::Unknown:
+    case EntityKind::Vertex:
+    case EntityKind::SeqEnd:
+    case EntityKind::Hatch:
+    case EntityKind::Spline:
+    case EntityKind::XLine:
+    case EntityKind::Ray:
+    case EntityKind::Leader:
+    case EntityKind::Solid3D: {
         // HATCH and others: their defining points
         std::vector<Point3> pts;
         for (const qvdb::Group& g : e.groups)
             if (g.code == 10 || g.code == 11) pts.push_back(g.point());
         for (size_t i = 0; i + 1 < pts.size(); ++i) sink.seg(pts[i], pts[i + 1]);
         if (pts.size() == 1) sink.seg(pts[0], pts[0]);
+        break;
+    }
     }
 }
 

@@ -217,7 +217,7 @@ public:
     void show_text(const std::wstring&) override {}
     void show_prompt(const std::wstring&) override {}
     std::wstring message_box(const MessageBoxRequest& box) override { return box.buttons[box.default_button]; }
-    std::optional<std::wstring> file_dialog(const std::wstring&) override { return std::nullopt; }
+    std::optional<std::wstring> file_dialog(const FileRequest&) override { return std::nullopt; }
     void show_dialog(const std::function<std::wstring()>&) override {}
     void launch(const std::wstring&, const std::wstring&) override {}
 };

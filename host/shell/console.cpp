@@ -13,7 +13,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "api/completion.h"
+#include "shell/completion.h"
 #include "session/session.h"
 #include "frontend/console.h"
 #include "session/host_state.h"
@@ -46,7 +46,7 @@ void on_line(char* line) {
     rl_callback_handler_remove();
 }
 
-// Completion: the candidates come from the host (api/completion.h); readline shows them and
+// Completion: the candidates come from the host (shell/completion.h); readline shows them and
 // inserts their common start.
 char* next_candidate(const char* text, int state) {
     static std::vector<std::string> found;
@@ -188,7 +188,7 @@ void start_console(const std::filesystem::path& history_file) {
 
     g_tty = ::isatty(0) && ::isatty(1);
     if (!g_tty) {
-        qvhost::set_console_reader(read_plain);
+        qvhost::set_console_reader(read_plain, console_closed);
         return;
     }
     g_history = history_file;
@@ -198,7 +198,7 @@ void start_console(const std::filesystem::path& history_file) {
     rl_basic_word_break_characters = const_cast<char*>(" \t\n\"'()");
     using_history();
     if (!g_history.empty()) read_history(g_history.c_str());
-    qvhost::set_console_reader(read_edited);
+    qvhost::set_console_reader(read_edited, console_closed);
 }
 
 void stop_console() {

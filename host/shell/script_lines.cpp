@@ -11,7 +11,9 @@
 #include "api/plugin_host.h"
 #include "session/session.h"
 #include "session/text_rules.h"
+#include "session/undo.h"
 #include "commands/engine.h"
+#include "io/dxf_writer.h"
 #include "lisp/lisp.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,13 @@ std::wstring trim(const std::wstring& s) {
     if (a == std::wstring::npos) return L"";
     size_t b = s.find_last_not_of(L" \t");
     return s.substr(a, b - a + 1);
+}
+
+// U, UNDO and REDO (with any prefix) move through the undo steps instead of making one.
+bool steps_through_undo(const std::wstring& upper) {
+    size_t start = upper.find_first_not_of(L"_.-'");
+    std::wstring bare = start == std::wstring::npos ? L"" : upper.substr(start);
+    return bare == L"U" || bare == L"UNDO" || bare == L"REDO";
 }
 
 bool g_quit = false;
@@ -78,7 +87,11 @@ void run_line(const std::wstring& raw) {
     }
     if (line[0] == L'(') {
         record_input(L"lisp", line);
+        // a step only when it changed the drawing (most expressions typed only ask something)
+        size_t before = std::hash<std::string>{}(dxf_text(drawing()));
+        remember_for_undo();
         qvlisp::Interpreter::Result r = eval_lisp(line);
+        if (std::hash<std::string>{}(dxf_text(drawing())) == before) drop_last_step();
         if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
         return;
     }
@@ -92,6 +105,9 @@ void run_line(const std::wstring& raw) {
     g_last_command = line;
     std::wstring name = line;
     if (name[0] == L'\'') name = name.substr(1);  // transparent prefix
+    // a command that runs is one undo step (a name nothing knows changes nothing)
+    bool known = registered_code(L"C:" + name) || lisp().is_function(L"C:" + name) || is_host_command(name);
+    if (known && !steps_through_undo(upper)) remember_for_undo();
     if (registered_code(L"C:" + name)) {
         qvlisp::ValuePtr result;
         invoke_registered(L"C:" + name, {}, &result);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/completion.h"
+#include "shell/completion.h"
 #include "api/plugin_host.h"
 #include "session/session.h"
 #include "commands/engine.h"

@@ -1,4 +1,4 @@
-#include "api/completion.h"
+#include "shell/completion.h"
 
 #include <algorithm>
 #include <cwctype>

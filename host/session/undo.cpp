@@ -1,0 +1,92 @@
+#include "session/undo.h"
+
+#include <memory>
+#include <vector>
+
+#include "db/drawing.h"
+#include "session/session.h"
+
+namespace qvhost {
+namespace {
+
+constexpr size_t kUndoSteps = 20;
+// Each step is a whole copy of the drawing: on a large drawing fewer steps are kept, so that
+// the copies hold no more than this many entities in all (one step is always kept).
+constexpr size_t kUndoEntities = 2'000'000;
+
+struct Steps {
+    std::vector<std::unique_ptr<qvdb::Drawing>> back, forward;
+    std::vector<std::unique_ptr<qvdb::Drawing>> forward_before;  // as the last remember found them
+    bool can_drop = false;
+};
+
+Steps& steps() {
+    static Steps s;
+    return s;
+}
+
+// Puts `next` in the drawing's place and keeps the one it replaces on `keep`.
+void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std::unique_ptr<qvdb::Drawing>>& keep) {
+    keep.push_back(drawing().clone());
+    replace_drawing(std::move(from.back()));
+    from.pop_back();
+}
+
+}  // namespace
+
+void remember_for_undo() {
+    Steps& s = steps();
+    s.back.push_back(drawing().clone());
+    if (s.back.size() > kUndoSteps) s.back.erase(s.back.begin());
+    size_t held = 0;
+    for (const auto& d : s.back) held += d->entity_count();
+    while (s.back.size() > 1 && held > kUndoEntities) {
+        held -= s.back.front()->entity_count();
+        s.back.erase(s.back.begin());
+    }
+    s.forward_before = std::move(s.forward);
+    s.forward.clear();
+    s.can_drop = true;
+}
+
+void drop_last_step() {
+    Steps& s = steps();
+    if (!s.can_drop || s.back.empty()) return;
+    s.back.pop_back();
+    s.forward = std::move(s.forward_before);
+    s.forward_before.clear();
+    s.can_drop = false;
+}
+
+bool undo_step() {
+    Steps& s = steps();
+    if (s.back.empty()) {
+        print_text(L"\nNothing to undo.\n");
+        return false;
+    }
+    s.can_drop = false;
+    swap_in(s.back, s.forward);
+    print_text(L"\nUndone.\n");
+    return true;
+}
+
+bool redo_step() {
+    Steps& s = steps();
+    if (s.forward.empty()) {
+        print_text(L"\nNothing to redo.\n");
+        return false;
+    }
+    s.can_drop = false;
+    swap_in(s.forward, s.back);
+    print_text(L"\nRedone.\n");
+    return true;
+}
+
+void forget_undo() {
+    steps().back.clear();
+    steps().forward.clear();
+    steps().forward_before.clear();
+    steps().can_drop = false;
+}
+
+}  // namespace qvhost
