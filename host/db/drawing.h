@@ -60,6 +60,27 @@ struct Entity {
     const EntityType* type_info() const { return find_entity_type(type); }
 };
 
+// One group of an entity read as the kind its code holds: the value when the entity has the group
+// with a value of that kind, else the fallback.
+inline double real_or(const Entity& e, int code, double fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<double>(g->value) ? g->real() : fallback;
+}
+inline int64_t int_or(const Entity& e, int code, int64_t fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<int64_t>(g->value) ? g->integer() : fallback;
+}
+inline Point3 point_or(const Entity& e, int code, const Point3& fallback = {}) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
+}
+inline std::wstring text_or(const Entity& e, int code, const std::wstring& fallback) {
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
+}
+// The text of a group without a copy; empty when there is none.
+const std::wstring& text_or_empty(const Entity& e, int code);
+
 struct TableRecord {
     Handle handle = 0;
     std::vector<Group> groups;  // group 2 is the name; 70 flags; the rest per table

@@ -9,23 +9,6 @@ namespace qvdb::geo {
 
 namespace {
 
-double real_or(const Entity& e, int code, double fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<double>(g->value) ? g->real() : fallback;
-}
-int64_t int_or(const Entity& e, int code, int64_t fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<int64_t>(g->value) ? g->integer() : fallback;
-}
-Point3 point_or(const Entity& e, int code, Point3 fallback = {}) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
-}
-const std::wstring& text_or_empty(const Entity& e, int code) {
-    static const std::wstring empty;
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : empty;
-}
 
 // sweep of a CCW arc from a to b, in (0, 2pi]
 double ccw_sweep(double a, double b) {
@@ -1073,6 +1056,12 @@ bool entity_box(const Drawing& d, const Entity& e, Box& box) {
 }  // namespace qvdb::geo
 
 namespace qvdb {
+
+const std::wstring& text_or_empty(const Entity& e, int code) {
+    static const std::wstring empty;
+    const Group* g = e.find(code);
+    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : empty;
+}
 
 bool Drawing::extents(Point3& lo, Point3& hi) const {
     geo::BoxContext ctx{*this, {}, 0};

@@ -12,6 +12,7 @@ namespace qvgui {
 using qvdb::Block;
 using qvdb::Drawing;
 using qvdb::Entity;
+using qvdb::EntityKind;
 using qvdb::Group;
 using qvdb::Handle;
 using qvdb::Point3;
@@ -24,22 +25,6 @@ namespace {
 constexpr double kPi = geo::kPi;
 constexpr int kMaxDepth = 32;
 
-double real_or(const Entity& e, int code, double fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<double>(g->value) ? g->real() : fallback;
-}
-long long int_or(const Entity& e, int code, long long fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<int64_t>(g->value) ? g->integer() : fallback;
-}
-Point3 point_or(const Entity& e, int code, Point3 fallback = {}) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
-}
-const std::wstring& text_or(const Entity& e, int code, const std::wstring& fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
-}
 
 Vec2 v2(const Point3& p) { return {p.x, p.y}; }
 
@@ -63,22 +48,28 @@ public:
         const std::wstring* layer = nullptr;
         if (!appearance(e, in, &aci, &layer)) return;
         rgb_ = qvhost::aci_rgb(aci);
-        const std::wstring& t = e.type;
+        const EntityKind kind = e.kind();
         std::wstring linetype = linetype_name(e, in, *layer);
         dash_ = dash_for(linetype, e, m);
         Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
-        if (t == L"LINE") {
+        switch (kind) {
+        case EntityKind::Line: {
             Point3 a = m.apply(point_or(e, 10)), b = m.apply(point_or(e, 11));
             stroke({v2(a), v2(b)}, false);
             segment(v2(a), v2(b));
-        } else if (t == L"POINT") {
+            break;
+        }
+        case EntityKind::Point: {
             Vec2 p = v2(m.apply(point_or(e, 10)));
             stroke({p, p}, false);
-        } else if (t == L"CIRCLE" || t == L"ARC") {
+            break;
+        }
+        case EntityKind::Circle:
+        case EntityKind::Arc: {
             geo::Arc a;
             a.centre = point_or(e, 10);
             a.radius = real_or(e, 40, 0);
-            if (t == L"CIRCLE") {
+            if (kind == EntityKind::Circle) {
                 a.start = 0;
                 a.sweep = 2 * kPi;
             } else {
@@ -86,10 +77,14 @@ public:
                 a.sweep = std::fmod(real_or(e, 51, 0) - a.start, 2 * kPi);
                 if (a.sweep <= 1e-12) a.sweep += 2 * kPi;
             }
-            arc(a, ocs, t == L"CIRCLE");
-        } else if (t == L"LWPOLYLINE") {
+            arc(a, ocs, kind == EntityKind::Circle);
+            break;
+        }
+        case EntityKind::LwPolyline: {
             polyline(geo::lwpolyline(e), ocs);
-        } else if (t == L"POLYLINE") {
+            break;
+        }
+        case EntityKind::Polyline: {
             long long flags = int_or(e, 70, 0);
             if (flags & 64) polyface(e, m);
             else if (flags & 16) mesh(e, m, flags);
@@ -97,19 +92,31 @@ public:
                 geo::Poly p = geo::polyline(d_, e);
                 polyline(p, p.planar ? ocs : m);
             }
-        } else if (t == L"TEXT" || t == L"ATTRIB" || (t == L"ATTDEF" && !in_block)) {
-            if (t != L"TEXT" && (int_or(e, 70, 0) & 1)) return;
+            break;
+        }
+        case EntityKind::Text:
+        case EntityKind::Attrib:
+        case EntityKind::AttDef: {
+            if (kind == EntityKind::AttDef && in_block) break;  // a block's definitions show through its inserts' attributes
+            if (kind != EntityKind::Text && (int_or(e, 70, 0) & 1)) return;
             auto c = geo::text_box(e);
             Vec2 p0 = v2(m.apply(c[0])), p1 = v2(m.apply(c[1])), p3 = v2(m.apply(c[3]));
             text_line(shown_text(text_or(e, 1, empty_)), p0, p1, p3);
-        } else if (t == L"MTEXT") {
+            break;
+        }
+        case EntityKind::MText: {
             mtext(e, m);
-        } else if (t == L"SOLID" || t == L"TRACE") {
+            break;
+        }
+        case EntityKind::Solid:
+        case EntityKind::Trace: {
             Point3 p12 = point_or(e, 12);
             std::vector<Vec2> q{v2(ocs.apply(point_or(e, 10))), v2(ocs.apply(point_or(e, 11))),
                                 v2(ocs.apply(point_or(e, 13, p12))), v2(ocs.apply(p12))};
             fill(q);
-        } else if (t == L"3DFACE") {
+            break;
+        }
+        case EntityKind::Face3D: {
             Point3 p12 = point_or(e, 12);
             Point3 q[4] = {point_or(e, 10), point_or(e, 11), p12, point_or(e, 13, p12)};
             long long hidden = int_or(e, 70, 0);
@@ -119,13 +126,19 @@ public:
                 stroke({a, b}, false);
                 segment(a, b);
             }
-        } else if (t == L"INSERT") {
+            break;
+        }
+        case EntityKind::Insert: {
             dash_ = 0;
             insert(e, m, in, aci, *layer, linetype, depth);
-        } else if (t == L"HATCH") {
+            break;
+        }
+        case EntityKind::Hatch: {
             dash_ = 0;
             hatch(e, m);
-        } else if (t == L"ELLIPSE") {
+            break;
+        }
+        case EntityKind::Ellipse: {
             Point3 c = point_or(e, 10), major = point_or(e, 11, Point3{1, 0, 0});
             Point3 minor = geo::mul(geo::cross(geo::unit(geo::entity_normal(e)), major), real_or(e, 40, 1));
             double p0 = real_or(e, 41, 0), p1 = real_or(e, 42, 2 * kPi);
@@ -140,7 +153,9 @@ public:
             }
             stroke(pts, false);
             curve(pts, sweep < 2 * kPi - 1e-9);
-        } else if (t == L"SPLINE") {
+            break;
+        }
+        case EntityKind::Spline: {
             std::vector<double> knots, weights;
             std::vector<Point3> ctrl, fit;
             for (const Group& g : e.groups) {
@@ -155,15 +170,20 @@ public:
             for (const Point3& p : pts) w.push_back(v2(m.apply(p)));
             stroke(w, false);
             curve(w, !(int_or(e, 70, 0) & 1));
-        } else if (t == L"XLINE" || t == L"RAY") {
+            break;
+        }
+        case EntityKind::XLine:
+        case EntityKind::Ray: {
             // drawn as a long line: ten kilometres either way of its base point
             Point3 b = point_or(e, 10), dir = geo::unit(point_or(e, 11, Point3{1, 0, 0}));
             double far = 1e7;
-            Vec2 from = v2(m.apply(t == L"RAY" ? b : geo::sub(b, geo::mul(dir, far))));
+            Vec2 from = v2(m.apply(kind == EntityKind::Ray ? b : geo::sub(b, geo::mul(dir, far))));
             Vec2 to = v2(m.apply(geo::add(b, geo::mul(dir, far))));
             stroke({from, to}, false);
             segment(from, to);
-        } else if (t == L"LEADER") {
+            break;
+        }
+        case EntityKind::Leader: {
             std::vector<Vec2> pts;
             for (const Group& g : e.groups)
                 if (g.code == 10) pts.push_back(v2(m.apply(g.point())));
@@ -179,7 +199,9 @@ public:
                           {base.x - n.x * size / 6, base.y - n.y * size / 6}});
                 }
             }
-        } else if (t == L"DIMENSION") {
+            break;
+        }
+        case EntityKind::Dimension: {
             const Group* name = e.find(2);
             const Block* b =
                 name && std::holds_alternative<std::wstring>(name->value) ? d_.block(name->text()) : nullptr;
@@ -197,6 +219,13 @@ public:
                         pts.push_back(v2(m.apply(g->point())));
                 stroke(pts, false);
             }
+            break;
+        }
+        case EntityKind::Unknown:
+        case EntityKind::Vertex:
+        case EntityKind::SeqEnd:
+        case EntityKind::Solid3D:
+            break;
         }
     }
 

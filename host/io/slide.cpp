@@ -316,14 +316,6 @@ struct Stroke {
 };
 
 const Group* find(const Entity& e, int code) { return e.find(code); }
-double real_or(const Entity& e, int code, double v) {
-    const Group* g = find(e, code);
-    return g && std::holds_alternative<double>(g->value) ? g->real() : v;
-}
-Point3 point_or(const Entity& e, int code, Point3 v = {}) {
-    const Group* g = find(e, code);
-    return g && std::holds_alternative<Point3>(g->value) ? g->point() : v;
-}
 
 class Flattener {
 public:

@@ -33,22 +33,6 @@ namespace {
 constexpr double kPi = geo::kPi;
 constexpr int kMaxDepth = 32;
 
-double real_or(const Entity& e, int code, double fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<double>(g->value) ? g->real() : fallback;
-}
-long long int_or(const Entity& e, int code, long long fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<int64_t>(g->value) ? g->integer() : fallback;
-}
-Point3 point_or(const Entity& e, int code, Point3 fallback = {}) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<Point3>(g->value) ? g->point() : fallback;
-}
-std::wstring text_or(const Entity& e, int code, const std::wstring& fallback) {
-    const Group* g = e.find(code);
-    return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : fallback;
-}
 
 void append_utf8(std::string& out, char32_t c) {
     std::wstring one;

@@ -40,18 +40,6 @@ struct Sink {
     void seg(const Point3& a, const Point3& b) { out.emplace_back(map(a), map(b)); }
 };
 
-double real_or(const qvdb::Entity& e, int code, double fallback) {
-    const qvdb::Group* g = e.find(code);
-    return g ? g->real() : fallback;
-}
-Point3 point_or(const qvdb::Entity& e, int code) {
-    const qvdb::Group* g = e.find(code);
-    return g ? g->point() : Point3{};
-}
-int64_t int_or(const qvdb::Entity& e, int code, int64_t fallback) {
-    const qvdb::Group* g = e.find(code);
-    return g ? g->integer() : fallback;
-}
 
 void arc_segments(Sink& sink, const Point3& c, double r, double a0, double a1) {
     while (a1 <= a0) a1 += 2 * M_PI;
