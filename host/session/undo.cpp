@@ -16,7 +16,11 @@ constexpr size_t kUndoEntities = 2'000'000;
 
 struct Steps {
     std::vector<std::unique_ptr<qvdb::Drawing>> back, forward;
-    std::vector<std::unique_ptr<qvdb::Drawing>> forward_before;  // as the last remember found them
+    std::vector<std::unique_ptr<qvdb::Drawing>> forward_before;  // as the last step found them
+    // The drawing before the command now running, copied by the drawing itself just before the
+    // command's first change (possibly on the command's own thread); it becomes a step at the
+    // next call here.
+    std::unique_ptr<qvdb::Drawing> pending;
     bool can_drop = false;
 };
 
@@ -25,18 +29,12 @@ Steps& steps() {
     return s;
 }
 
-// Puts `next` in the drawing's place and keeps the one it replaces on `keep`.
-void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std::unique_ptr<qvdb::Drawing>>& keep) {
-    keep.push_back(drawing().clone());
-    replace_drawing(std::move(from.back()));
-    from.pop_back();
-}
-
-}  // namespace
-
-void remember_for_undo() {
+// The copy taken before the command's first change becomes the newest step; what could be
+// redone goes.
+void make_pending_step() {
     Steps& s = steps();
-    s.back.push_back(drawing().clone());
+    if (!s.pending) return;
+    s.back.push_back(std::move(s.pending));
     if (s.back.size() > kUndoSteps) s.back.erase(s.back.begin());
     size_t held = 0;
     for (const auto& d : s.back) held += d->entity_count();
@@ -49,8 +47,32 @@ void remember_for_undo() {
     s.can_drop = true;
 }
 
+// Puts `next` in the drawing's place and keeps the one it replaces on `keep` (no longer armed:
+// it only comes back by another undo or redo).
+void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std::unique_ptr<qvdb::Drawing>>& keep) {
+    std::unique_ptr<qvdb::Drawing> current = exchange_drawing(std::move(from.back()));
+    from.pop_back();
+    current->on_next_change(nullptr);
+    keep.push_back(std::move(current));
+}
+
+}  // namespace
+
+void remember_for_undo() {
+    make_pending_step();
+    qvdb::Drawing& d = drawing();
+    // Only the copy here: the first change may come deep inside a command, on its own thread.
+    d.on_next_change([&d] { steps().pending = d.clone(); });
+}
+
+const qvdb::Drawing* step_being_made() { return steps().pending.get(); }
+
 void drop_last_step() {
     Steps& s = steps();
+    if (s.pending) {
+        s.pending.reset();
+        return;
+    }
     if (!s.can_drop || s.back.empty()) return;
     s.back.pop_back();
     s.forward = std::move(s.forward_before);
@@ -59,6 +81,7 @@ void drop_last_step() {
 }
 
 bool undo_step() {
+    make_pending_step();
     Steps& s = steps();
     if (s.back.empty()) {
         print_text(L"\nNothing to undo.\n");
@@ -71,6 +94,7 @@ bool undo_step() {
 }
 
 bool redo_step() {
+    make_pending_step();
     Steps& s = steps();
     if (s.forward.empty()) {
         print_text(L"\nNothing to redo.\n");
@@ -83,10 +107,13 @@ bool redo_step() {
 }
 
 void forget_undo() {
-    steps().back.clear();
-    steps().forward.clear();
-    steps().forward_before.clear();
-    steps().can_drop = false;
+    Steps& s = steps();
+    s.back.clear();
+    s.forward.clear();
+    s.forward_before.clear();
+    s.pending.reset();
+    s.can_drop = false;
+    drawing().on_next_change(nullptr);
 }
 
 }  // namespace qvhost

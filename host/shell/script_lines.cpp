@@ -88,11 +88,15 @@ void run_line(const std::wstring& raw) {
     }
     if (line[0] == L'(') {
         record_input(L"lisp", line);
-        // a step only when it changed the drawing (most expressions typed only ask something)
-        size_t before = std::hash<std::string>{}(dxf_text(drawing()));
+        // a step only when it changed the drawing (most expressions typed only ask something):
+        // one that never touched it has no step to weigh; one that did is compared as DXF text
+        // with the drawing before it (a change and its reverse are no step)
         remember_for_undo();
         qvlisp::Interpreter::Result r = eval_lisp(line);
-        if (std::hash<std::string>{}(dxf_text(drawing())) == before) drop_last_step();
+        if (const qvdb::Drawing* before = step_being_made()) {
+            if (std::hash<std::string>{}(dxf_text(*before)) == std::hash<std::string>{}(dxf_text(drawing())))
+                drop_last_step();
+        }
         if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
         return;
     }
