@@ -65,6 +65,11 @@ void remember_for_undo() {
     d.on_next_change([&d] { steps().pending = d.clone(); });
 }
 
+void end_undo_step() {
+    make_pending_step();
+    drawing().on_next_change(nullptr);
+}
+
 const qvdb::Drawing* step_being_made() { return steps().pending.get(); }
 
 void drop_last_step() {

@@ -25,6 +25,10 @@ void drop_last_step();
 // The drawing as it stood before the command now running, once the command has changed it; null
 // while it has not (nothing to compare, no step).
 const qvdb::Drawing* step_being_made();
+// The command typed has ended (nothing waits for its answers): its step, if it changed the
+// drawing, is made, and the drawing stops waiting for a first change (a change made outside any
+// command, such as a view moved between commands, is no step).
+void end_undo_step();
 // Drops every step (a drawing that replaced the session's: opened from a file).
 void forget_undo();
 

@@ -48,7 +48,18 @@ void forget_quit() { g_quit = false; }
 void set_line_hooks(LineHooks hooks) { g_hooks = std::move(hooks); }
 const std::wstring& last_command() { return g_last_command; }
 
+namespace {
+void run_one_line(const std::wstring& raw);
+}  // namespace
+
 void run_line(const std::wstring& raw) {
+    run_one_line(raw);
+    if (!host_command_open()) end_undo_step();
+}
+
+namespace {
+
+void run_one_line(const std::wstring& raw) {
     std::wstring line = trim(raw);
     std::wstring word, rest;
     bool special = special_line(line, word, rest);
@@ -129,6 +140,8 @@ void run_line(const std::wstring& raw) {
     }
     print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
 }
+
+}  // namespace
 
 std::vector<std::wstring> script_lines(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
