@@ -21,19 +21,29 @@ struct Steps {
     // command's first change (possibly on the command's own thread); it becomes a step at the
     // next call here.
     std::unique_ptr<qvdb::Drawing> pending;
+    // The command now running has not changed the drawing yet, and the drawing waits for its first
+    // change. A drawing put in its place meanwhile (an undo or redo inside the command) then waits
+    // instead.
+    bool waiting = false;
     bool can_drop = false;
 };
+
 
 Steps& steps() {
     static Steps s;
     return s;
 }
 
+void wait_for_change(qvdb::Drawing& d) {
+    // Only the copy here: the first change may come deep inside a command, on its own thread.
+    d.on_next_change([&d] { steps().pending = d.clone(); });
+}
 // The copy taken before the command's first change becomes the newest step; what could be
 // redone goes.
 void make_pending_step() {
     Steps& s = steps();
     if (!s.pending) return;
+    s.waiting = false;
     s.back.push_back(std::move(s.pending));
     if (s.back.size() > kUndoSteps) s.back.erase(s.back.begin());
     size_t held = 0;
@@ -54,19 +64,20 @@ void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std:
     from.pop_back();
     current->on_next_change(nullptr);
     keep.push_back(std::move(current));
+    if (steps().waiting) wait_for_change(drawing());
 }
 
 }  // namespace
 
 void remember_for_undo() {
     make_pending_step();
-    qvdb::Drawing& d = drawing();
-    // Only the copy here: the first change may come deep inside a command, on its own thread.
-    d.on_next_change([&d] { steps().pending = d.clone(); });
+    steps().waiting = true;
+    wait_for_change(drawing());
 }
 
 void end_undo_step() {
     make_pending_step();
+    steps().waiting = false;
     drawing().on_next_change(nullptr);
 }
 
@@ -117,6 +128,7 @@ void forget_undo() {
     s.forward.clear();
     s.forward_before.clear();
     s.pending.reset();
+    s.waiting = false;
     s.can_drop = false;
     drawing().on_next_change(nullptr);
 }

@@ -168,6 +168,22 @@ TEST(Undo, ACommandRunningHostCommandsUndoesWhole) {
     qvhost::forget_undo();
 }
 
+// An undo inside a command that had not changed anything yet hands the wait for the first change
+// to the drawing it brings back: what the command changes after it is still a step.
+TEST(Undo, UndoInsideACommandPassesTheWaitOn) {
+    fresh_session();
+    type({L"LINE", L"0,0", L"10,0", L"", L"(progn (command \"_.U\") (command \"_.CIRCLE\" '(0 0) 1))"});
+    EXPECT_EQ(count(L"LINE"), 0u);
+    EXPECT_EQ(count(L"CIRCLE"), 1u);
+    type({L"U"});  // the circle goes: the drawing is empty again
+    EXPECT_EQ(count(L"CIRCLE"), 0u);
+    EXPECT_FALSE(qvhost::undo_step());
+    type({L"REDO"});
+    EXPECT_EQ(count(L"CIRCLE"), 1u);
+    EXPECT_FALSE(qvhost::redo_step());  // the circle's step dropped the line's redo
+    qvhost::forget_undo();
+}
+
 // Commands and Lisp expressions that only look at the drawing make no step: U after them takes
 // back the last change, and what could be redone stays.
 TEST(Undo, QueriesMakeNoStepAndKeepRedo) {
