@@ -4,7 +4,6 @@
 // an insertion is as valid as one made with entmake.
 #include "commands/blocks.h"
 
-#include <utility>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "session/host_state.h"
 #include "session/input.h"
