@@ -1,4 +1,5 @@
 // Entity and table access: entmake, entget, entmod, entdel, entnext, tblsearch and friends.
+#include <utility>
 #include <algorithm>
 #include <cwchar>
 
@@ -69,7 +70,7 @@ QV_EXPORT int sds_entmakex(const sds_resbuf* list, sds_name result) {
 QV_EXPORT sds_resbuf* sds_entget(const sds_name entity) {
     qvdb::Handle h = ename_handle(entity);
     if (!h) return nullptr;
-    const qvdb::Entity* e = drawing().entity(h);
+    const qvdb::Entity* e = std::as_const(drawing()).entity(h);
     if (e && e->erased) return nullptr;
     // a table record's name (sds_tblobjname) reads through the same call
     std::vector<qvdb::Group> groups = drawing().get(h);
@@ -78,7 +79,7 @@ QV_EXPORT sds_resbuf* sds_entget(const sds_name entity) {
 
 QV_EXPORT sds_resbuf* sds_entgetx(const sds_name entity, const sds_resbuf* apps) {
     qvdb::Handle h = ename_handle(entity);
-    const qvdb::Entity* e = h ? drawing().entity(h) : nullptr;
+    const qvdb::Entity* e = h ? std::as_const(drawing()).entity(h) : nullptr;
     if (!e || e->erased) return nullptr;
     std::vector<std::wstring> names;
     for (; apps; apps = apps->rbnext)
@@ -93,7 +94,7 @@ QV_EXPORT int sds_entmod(const sds_resbuf* list) {
     auto it = std::find_if(groups.begin(), groups.end(), [](const qvdb::Group& g) { return g.code == -1; });
     if (it == groups.end()) return RTERROR;
     qvdb::Handle h = qvdb::Handle(it->integer());
-    const qvdb::Entity* e = h ? drawing().entity(h) : nullptr;
+    const qvdb::Entity* e = h ? std::as_const(drawing()).entity(h) : nullptr;
     if (!e || e->erased) return RTERROR;
     qvdb::Status st = drawing().modify(h, groups);
     if (!st.ok) {
@@ -105,7 +106,7 @@ QV_EXPORT int sds_entmod(const sds_resbuf* list) {
 
 QV_EXPORT int sds_entupd(const sds_name entity) {
     qvdb::Handle h = ename_handle(entity);
-    return h && drawing().entity(h) ? RTNORM : RTERROR;
+    return h && std::as_const(drawing()).entity(h) ? RTNORM : RTERROR;
 }
 
 QV_EXPORT int sds_entdel(const sds_name entity) {
@@ -129,7 +130,7 @@ QV_EXPORT int sds_entnext(const sds_name entity, sds_name result) {
         h = drawing().first();
     } else {
         qvdb::Handle from = ename_handle(entity);
-        if (!from || !drawing().entity(from)) return RTERROR;
+        if (!from || !std::as_const(drawing()).entity(from)) return RTERROR;
         h = drawing().next(from);
     }
     if (!h) return RTERROR;
@@ -142,7 +143,7 @@ QV_EXPORT int sds_handent(const wchar_t* handle, sds_name result) {
     wchar_t* end = nullptr;
     unsigned long long h = std::wcstoull(handle, &end, 16);
     if (!end || *end || !h) return RTERROR;
-    const qvdb::Entity* e = drawing().entity(qvdb::Handle(h));
+    const qvdb::Entity* e = std::as_const(drawing()).entity(qvdb::Handle(h));
     if (!e || e->erased) return RTERROR;
     make_ename(qvdb::Handle(h), result);
     return RTNORM;
@@ -151,7 +152,7 @@ QV_EXPORT int sds_handent(const wchar_t* handle, sds_name result) {
 QV_EXPORT sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* name, int setnext) {
     if (!table || !name) return nullptr;
     std::wstring t = table_name(table);
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     const std::vector<qvdb::TableRecord>* records = dwg.table(t);
     if (!records) return nullptr;
     for (size_t i = 0; i < records->size(); ++i) {
@@ -166,7 +167,7 @@ QV_EXPORT sds_resbuf* sds_tblsearch(const wchar_t* table, const wchar_t* name, i
 QV_EXPORT sds_resbuf* sds_tblnext(const wchar_t* table, int rewind) {
     if (!table) return nullptr;
     std::wstring t = table_name(table);
-    const std::vector<qvdb::TableRecord>* records = drawing().table(t);
+    const std::vector<qvdb::TableRecord>* records = std::as_const(drawing()).table(t);
     if (!records) return nullptr;
     if (rewind || g_cursor.table != t) g_cursor = TableCursor{t, 0};
     while (g_cursor.next < records->size()) {

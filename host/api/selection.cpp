@@ -1,4 +1,5 @@
 // The exported selection-set calls.
+#include <utility>
 #include <algorithm>
 
 #include "session/input.h"
@@ -17,7 +18,7 @@ QV_EXPORT int sds_ssget(const wchar_t* mode, const void* pt1, const void* pt2, c
                         sds_name result) {
     if (!result) return RTERROR;
     std::wstring m = mode ? to_upper(std::wstring(mode)) : L"";
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     std::vector<qvdb::Handle> picked;
     std::wstring error;
     // the filter is read once for all candidates; a malformed one matches nothing
@@ -82,7 +83,7 @@ QV_EXPORT int sds_ssname(const sds_name set, long index, sds_name entity) {
 QV_EXPORT int sds_ssadd(const sds_name entity, const sds_name set, sds_name result) {
     if (!result) return RTERROR;
     qvdb::Handle h = entity ? ename_handle(entity) : 0;
-    if (entity && (!h || !drawing().entity(h))) return RTERROR;
+    if (entity && (!h || !std::as_const(drawing()).entity(h))) return RTERROR;
     if (!set) {
         std::vector<qvdb::Handle> members;
         if (h) members.push_back(h);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "session/host_state.h"
 #include "session/input.h"
@@ -536,7 +537,7 @@ bool insert_block(CommandContext& ctx, bool multiple) {
         name = *found;
         break;
     }
-    const qvdb::Block* blk = drawing().block(name);
+    const qvdb::Block* blk = std::as_const(drawing()).block(name);
     if (!blk) return insert_failed(ctx, L"Block \"" + name + L"\" does not exist.");
     name = blk->name;
 
@@ -743,7 +744,7 @@ std::optional<std::wstring> block_for_insert(const std::wstring& raw, std::wstri
     if (answer.size() >= 2 && answer.front() == L'"' && answer.back() == L'"') answer = answer.substr(1, answer.size() - 2);
     std::wstring local;
     if (!why) why = &local;
-    Drawing& d = drawing();
+    const Drawing& d = drawing();
     size_t eq = answer.find(L'=');
     if (eq != std::wstring::npos) {
         std::wstring name = answer.substr(0, eq), file = answer.substr(eq + 1);

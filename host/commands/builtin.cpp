@@ -1,4 +1,5 @@
 // The host's first commands: ZOOM, ERASE, LAYER, LINETYPE, CMDBAR, MENUUNLOAD, LINE, CIRCLE, POINT.
+#include <utility>
 #include <cmath>
 
 #include "session/host_state.h"
@@ -28,7 +29,7 @@ struct View {
 std::vector<View> g_previous_views;
 
 View current_view() {
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     View v{};
     if (auto c = dwg.var(L"VIEWCTR")) v.centre = std::get<Point3>(c->value);
     if (auto s = dwg.var(L"VIEWSIZE")) v.height = std::get<double>(s->value);
@@ -56,7 +57,7 @@ bool zoom_extents() {
     if (drawing().extents(lo, hi)) {
         view_box(lo, hi);
     } else {
-        qvdb::Drawing& dwg = drawing();
+        const qvdb::Drawing& dwg = drawing();
         Point3 a{0, 0, 0}, b{420, 297, 0};
         if (auto v = dwg.var(L"LIMMIN")) a = std::get<Point3>(v->value);
         if (auto v = dwg.var(L"LIMMAX")) b = std::get<Point3>(v->value);
@@ -175,7 +176,7 @@ std::wstring current_layer() {
 }
 
 bool make_layer(const std::wstring& name) {
-    if (drawing().record(L"LAYER", name)) return true;
+    if (std::as_const(drawing()).record(L"LAYER", name)) return true;
     std::vector<Group> list{Group{0, std::wstring(L"LAYER")}, Group{2, name}, Group{70, int64_t(0)},
                             Group{62, int64_t(7)}, Group{6, std::wstring(L"Continuous")}};
     qvdb::Handle made = 0;
@@ -190,7 +191,7 @@ bool cmd_layer(CommandContext& ctx) {
         const std::wstring& o = *opt;
         if (o.empty()) return true;
         if (o == L"?") {
-            for (const qvdb::TableRecord& rec : *drawing().table(L"LAYER")) print_text(L"\n" + rec.name());
+            for (const qvdb::TableRecord& rec : *std::as_const(drawing()).table(L"LAYER")) print_text(L"\n" + rec.name());
             print_text(L"\n");
             continue;
         }
@@ -343,7 +344,7 @@ bool cmd_linetype(CommandContext& ctx) {
         if (!opt) return false;
         if (opt->empty()) return true;
         if (*opt == L"?") {
-            for (const qvdb::TableRecord& rec : *drawing().table(L"LTYPE")) print_text(L"\n" + rec.name());
+            for (const qvdb::TableRecord& rec : *std::as_const(drawing()).table(L"LTYPE")) print_text(L"\n" + rec.name());
             print_text(L"\n");
         } else if (*opt == L"Load") {
             auto names = ctx.text(L"\nEnter linetype(s) to load: ");

@@ -571,7 +571,7 @@ void report_area(double area, double perimeter, bool circle) {
 }
 
 bool area_of_entity(Handle h, double* area, double* perimeter, bool* circle, std::wstring* why) {
-    qvdb::Drawing& d = drawing();
+    const qvdb::Drawing& d = drawing();
     const qvdb::Entity* e = d.entity(h);
     if (!e || e->erased) return false;
     *circle = e->type == L"CIRCLE";

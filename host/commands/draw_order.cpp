@@ -42,7 +42,7 @@ std::vector<std::pair<double, qvdb::Handle>> keyed(const qvdb::Drawing& d) {
 
 // Gives the chosen entities keys between lo and hi, in their current display order.
 void place_between(const std::vector<qvdb::Handle>& chosen, double lo, double hi) {
-    qvdb::Drawing& d = drawing();
+    const qvdb::Drawing& d = drawing();
     Order& o = order_of(d);
     std::unordered_set<qvdb::Handle> set(chosen.begin(), chosen.end());
     std::vector<qvdb::Handle> in_order;

@@ -453,7 +453,7 @@ private:
 
 // Trims every object the fence crosses, at each crossing, in the order along the fence.
 void trim_fence(Trimmer& trimmer, const std::vector<Point3>& fence) {
-    qvdb::Drawing& d = drawing();
+    const qvdb::Drawing& d = drawing();
     struct Crossing {
         size_t leg;
         double t;
@@ -597,7 +597,7 @@ bool set_on_all(const std::vector<Handle>& items, const Group& g) {
 bool cmd_chprop(CommandContext& ctx) {
     auto items = select_for_edit(ctx);
     if (!items) return false;
-    qvdb::Drawing& d = drawing();
+    const qvdb::Drawing& d = drawing();
     for (;;) {
         auto opt = ctx.keyword(L"\nEnter property to change [Color/LAyer/LType/ltScale/LWeight/Thickness]: ",
                                L"Color LAyer LType ltScale LWeight Thickness");

@@ -19,7 +19,7 @@ std::optional<qvdb::Point3> world_point(CommandContext& ctx, const std::wstring&
 }
 
 std::vector<qvdb::Handle> editable(const std::vector<qvdb::Handle>& chosen) {
-    qvdb::Drawing& d = drawing();
+    const qvdb::Drawing& d = drawing();
     std::vector<qvdb::Handle> out;
     int locked = 0;
     for (qvdb::Handle h : chosen) {

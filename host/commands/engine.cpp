@@ -1,5 +1,6 @@
 #include "commands/engine.h"
 
+#include <utility>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -341,7 +342,7 @@ std::optional<qvdb::Handle> CommandContext::entity(const std::wstring& prompt) {
                 h = nearest_entity(*p);
             }
         }
-        const qvdb::Entity* e = h ? drawing().entity(h) : nullptr;
+        const qvdb::Entity* e = h ? std::as_const(drawing()).entity(h) : nullptr;
         if (e && !e->erased) return h;
         if (!retry_after_invalid(*t, *this, L"\nNothing selected.\n")) return std::nullopt;
     }
@@ -350,7 +351,7 @@ std::optional<qvdb::Handle> CommandContext::entity(const std::wstring& prompt) {
 std::optional<std::vector<qvdb::Handle>> CommandContext::selection(const std::wstring& prompt) {
     std::vector<qvdb::Handle> chosen;
     HandleCollector collect(chosen);
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     auto add = [&](qvdb::Handle h) {
         const qvdb::Entity* e = dwg.entity(h);
         if (e && !e->erased) collect.add(h);

@@ -4,6 +4,7 @@
 #include "db/drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "db/drawing_impl.h"
@@ -95,9 +96,28 @@ void strip_bookkeeping(std::vector<Group>& gs) {
 
 }  // namespace
 
+// ------------------------------------------------------------------ changes
+
+namespace {
+// Revisions of every drawing come from one sequence, so no two states share a number.
+std::atomic<uint64_t> g_revisions{0};
+uint64_t next_revision() { return ++g_revisions; }
+}  // namespace
+
+void Drawing::changing() {
+    if (next_change_) {
+        std::function<void()> hook = std::move(next_change_);
+        next_change_ = nullptr;
+        hook();
+    }
+    revision_ = next_revision();
+}
+
+void Drawing::on_next_change(std::function<void()> hook) { next_change_ = std::move(hook); }
+
 // ------------------------------------------------------------------ construction
 
-Drawing::Drawing() : impl_(std::make_unique<Impl>()) {
+Drawing::Drawing() : impl_(std::make_unique<Impl>()), revision_(next_revision()) {
     Impl& m = *impl_;
     m.init_tables(*this);
     FileObjects& o = m.objects;
@@ -139,7 +159,10 @@ std::unique_ptr<Drawing> Drawing::clone() const {
     return copy;
 }
 
-Handle Drawing::new_handle() { return impl_->seed++; }
+Handle Drawing::new_handle() {
+    changing();
+    return impl_->seed++;
+}
 Handle Drawing::handle_seed() const { return impl_->seed; }
 Handle Drawing::model_space() const { return impl_->model_record; }
 Handle Drawing::paper_space() const { return impl_->paper_record; }
@@ -148,6 +171,7 @@ const Drawing::FileObjects& Drawing::file_objects() const { return impl_->object
 // ------------------------------------------------------------------ entity access
 
 Entity* Drawing::entity(Handle h) {
+    changing();
     Slot* s = impl_->slot(h);
     return s ? &s->e : nullptr;
 }
@@ -227,6 +251,7 @@ bool Drawing::sequence_open() const { return impl_->seq.open; }
 bool Drawing::block_open() const { return impl_->pblock.open; }
 
 void Drawing::cancel_sequence() {
+    changing();
     impl_->seq = detail::PendingSequence{};
     impl_->pblock = detail::PendingBlock{};
 }
@@ -235,12 +260,17 @@ const std::wstring& Drawing::last_block() const { return impl_->last_block; }
 
 // ------------------------------------------------------------------ blocks
 
-Block* Drawing::block(const std::wstring& name) {
+Block* Drawing::find_block(const std::wstring& name) const {
     auto it = impl_->blocks.find(upper_name(name));
     return it == impl_->blocks.end() ? nullptr : &it->second;
 }
 
-const Block* Drawing::block(const std::wstring& name) const { return const_cast<Drawing*>(this)->block(name); }
+Block* Drawing::block(const std::wstring& name) {
+    changing();
+    return find_block(name);
+}
+
+const Block* Drawing::block(const std::wstring& name) const { return find_block(name); }
 
 const Block* Drawing::block_of_record(Handle record) const {
     auto it = impl_->block_by_record.find(record);
@@ -423,9 +453,13 @@ bool makes_cycle(const Drawing& d, const std::wstring& owner, const std::wstring
 
 }  // namespace
 
-Status Drawing::make(const std::vector<Group>& list, Handle* made) { return make(std::vector<Group>(list), made); }
+Status Drawing::make(const std::vector<Group>& list, Handle* made) {
+    changing();
+    return make(std::vector<Group>(list), made);
+}
 
 Status Drawing::make(std::vector<Group>&& list, Handle* made) {
+    changing();
     Impl& m = *impl_;
     if (made) *made = 0;
     if (list.empty() || list[0].code != 0 || !std::holds_alternative<std::wstring>(list[0].value))
@@ -673,6 +707,7 @@ Status modify_record(Drawing& d, const std::wstring& table, TableRecord& rec, st
 }  // namespace
 
 Status Drawing::modify(Handle h, const std::vector<Group>& list) {
+    changing();
     Impl& m = *impl_;
     std::vector<Group> groups(list);
     Slot* s = m.slot(h);
@@ -803,6 +838,7 @@ Status Drawing::modify(Handle h, const std::vector<Group>& list) {
 }
 
 bool Drawing::erase(Handle h, bool erased) {
+    changing();
     Impl& m = *impl_;
     Slot* s = m.slot(h);
     if (!s || s->parent) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -252,9 +253,28 @@ public:
     // Extents of the live model space entities (false when empty).
     bool extents(Point3& lo, Point3& hi) const;
 
+    // ---- changes
+    // A number that moves on every call of a member that is not const (the non-const accessors
+    // included, as their callers may change what they give). Numbers are never reused, not even
+    // by another drawing or a copy: an equal number means the same drawing, untouched since.
+    uint64_t revision() const { return revision_; }
+    // Calls `hook` once, at the start of the next call of a member that is not const and before
+    // that call changes anything; then it is disarmed. A later call replaces an armed hook; an
+    // empty function disarms it. A copy (clone) does not inherit it. The hook may run on whatever
+    // thread makes the change: it must only read the drawing (e.g. clone it).
+    void on_next_change(std::function<void()> hook);
+
 private:
+    // Every member that is not const starts with this.
+    void changing();
+    TableRecord* find_record(const std::wstring& table, const std::wstring& name) const;
+    TableRecord* find_record(const wchar_t* table, const std::wstring& name) const;
+    Block* find_block(const std::wstring& name) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    uint64_t revision_ = 0;
+    std::function<void()> next_change_;
 };
 
 }  // namespace qvdb

@@ -237,6 +237,7 @@ std::vector<std::wstring> Drawing::var_names() const {
 }
 
 void Drawing::force_var(const std::wstring& name, const Var& value) {
+    changing();
     std::wstring key = detail::ascii_upper(name);
     auto it = impl_->vars.find(key);
     if (it == impl_->vars.end()) {
@@ -249,6 +250,7 @@ void Drawing::force_var(const std::wstring& name, const Var& value) {
 }
 
 bool Drawing::set_var(const std::wstring& name, const Var& value) {
+    changing();
     std::wstring key = detail::ascii_upper(name);
     auto it = impl_->vars.find(key);
     if (it == impl_->vars.end() || it->second.var.read_only) return false;

@@ -162,26 +162,37 @@ void Drawing::Impl::init_tables(Drawing& d) {
 
 // ------------------------------------------------------------------ Drawing: tables
 
-TableRecord* Drawing::record(const std::wstring& table, const std::wstring& name) {
+// The look-up itself keeps a name index up to date, which is no change to the drawing.
+TableRecord* Drawing::find_record(const std::wstring& table, const std::wstring& name) const {
     int id = impl_->table_id(table);
     if (id < 0) return nullptr;
     uint32_t pos = impl_->find_record(id, name);
     return pos == kNone ? nullptr : &impl_->tables[id].records[pos];
+}
+
+TableRecord* Drawing::find_record(const wchar_t* table, const std::wstring& name) const {
+    int id = impl_->table_id(table);
+    if (id < 0) return nullptr;
+    uint32_t pos = impl_->find_record(id, name);
+    return pos == kNone ? nullptr : &impl_->tables[id].records[pos];
+}
+
+TableRecord* Drawing::record(const std::wstring& table, const std::wstring& name) {
+    changing();
+    return find_record(table, name);
 }
 
 const TableRecord* Drawing::record(const std::wstring& table, const std::wstring& name) const {
-    return const_cast<Drawing*>(this)->record(table, name);
+    return find_record(table, name);
 }
 
 TableRecord* Drawing::record(const wchar_t* table, const std::wstring& name) {
-    int id = impl_->table_id(table);
-    if (id < 0) return nullptr;
-    uint32_t pos = impl_->find_record(id, name);
-    return pos == kNone ? nullptr : &impl_->tables[id].records[pos];
+    changing();
+    return find_record(table, name);
 }
 
 const TableRecord* Drawing::record(const wchar_t* table, const std::wstring& name) const {
-    return const_cast<Drawing*>(this)->record(table, name);
+    return find_record(table, name);
 }
 
 const TableRecord* Drawing::record_by_handle(Handle h, std::wstring* table) const {
@@ -209,6 +220,7 @@ const std::vector<TableRecord>* Drawing::table(const std::wstring& table) const 
 }
 
 std::vector<TableRecord>* Drawing::table(const std::wstring& table) {
+    changing();
     int id = impl_->table_id(table);
     if (id < 0) return nullptr;
     // the caller may rename records in place: the name index is rebuilt on the next look-up
@@ -223,6 +235,7 @@ Handle Drawing::table_handle(const std::wstring& table) const {
 }
 
 TableRecord& Drawing::put_record(const std::wstring& table, std::vector<Group> groups) {
+    changing();
     static TableRecord detached;
     int id = impl_->table_id(table);
     if (id < 0) {
@@ -252,6 +265,7 @@ TableRecord& Drawing::put_record(const std::wstring& table, std::vector<Group> g
 }
 
 bool Drawing::register_app(const std::wstring& app) {
+    changing();
     if (!valid_name(app)) return false;
     if (record(L"APPID", app)) return true;
     impl_->add_record(detail::APPID, {Group{2, app}, Group{70, int64_t(0)}}, new_handle());

@@ -12,13 +12,17 @@
 namespace qvhost {
 namespace {
 // What the drawing was when last opened, saved or marked: its DXF text, which is the same bytes
-// for the same drawing, kept as a hash and a length.
+// for the same drawing, kept as a hash and a length. The drawing's revision tells when nothing was
+// changed since the text was last looked at, which spares making the text again.
 struct Fingerprint {
     size_t hash = 0;
     size_t length = 0;
     bool set = false;
 };
 Fingerprint g_saved;
+// The drawing's revision when its text was last looked at, and whether it differed then.
+uint64_t g_checked_revision = 0;
+bool g_checked_changed = true;
 
 Fingerprint fingerprint_now() {
     std::string text = dxf_text(drawing());
@@ -26,12 +30,20 @@ Fingerprint fingerprint_now() {
 }
 }  // namespace
 
-void mark_drawing_unchanged() { g_saved = fingerprint_now(); }
+void mark_drawing_unchanged() {
+    g_saved = fingerprint_now();
+    g_checked_revision = drawing().revision();
+    g_checked_changed = false;
+}
 
 bool drawing_changed() {
     if (!g_saved.set) return true;
+    uint64_t revision = drawing().revision();
+    if (revision == g_checked_revision) return g_checked_changed;
     Fingerprint now = fingerprint_now();
-    return now.hash != g_saved.hash || now.length != g_saved.length;
+    g_checked_revision = revision;
+    g_checked_changed = now.hash != g_saved.hash || now.length != g_saved.length;
+    return g_checked_changed;
 }
 
 bool open_drawing_file(const std::filesystem::path& file, std::string* error) {

@@ -551,7 +551,7 @@ qvdb::Point3 entity_point(qvdb::Handle h) {
 }
 
 qvdb::Handle nearest_entity(const qvdb::Point3& p) {
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     double viewsize = 100;
     if (auto v = dwg.var(L"VIEWSIZE")) viewsize = std::get<double>(v->value);
     double tol = std::max(viewsize * 0.01, 1e-9);
@@ -609,7 +609,7 @@ std::function<bool(const qvdb::Drawing&, const qvdb::Entity&)> compile_filter(co
 }
 
 bool filter_entities(const sds_resbuf* filter, std::vector<qvdb::Handle>& out, std::wstring* error) {
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     FilterNode root;
     root.kind = FilterNode::And;
     const sds_resbuf* rb = filter;
@@ -646,7 +646,7 @@ bool filter_entities(const sds_resbuf* filter, std::vector<qvdb::Handle>& out, s
 }
 
 std::vector<qvdb::Handle> select_window(const qvdb::Point3& a, const qvdb::Point3& b, bool crossing) {
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     Point3 lo{std::min(a.x, b.x), std::min(a.y, b.y), 0}, hi{std::max(a.x, b.x), std::max(a.y, b.y), 0};
     Point3 box[4] = {lo, {hi.x, lo.y, 0}, hi, {lo.x, hi.y, 0}};
     std::vector<qvdb::Handle> out;
@@ -672,7 +672,7 @@ std::vector<qvdb::Handle> select_window(const qvdb::Point3& a, const qvdb::Point
 }
 
 std::vector<qvdb::Handle> select_fence(const std::vector<qvdb::Point3>& fence) {
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     std::vector<qvdb::Handle> out;
     for (qvdb::Handle h : dwg.main_entities()) {
         const qvdb::Entity* e = dwg.entity(h);
@@ -825,7 +825,7 @@ std::vector<qvdb::Handle>& previous_selection() { return store().previous; }
 
 int ask_selection(const std::wstring& prompt, bool single, std::vector<qvdb::Handle>& out) {
     prompt_text(prompt);
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     HandleCollector collect(out);
     auto add = [&](const std::vector<qvdb::Handle>& hs) { collect.add_distinct(hs); };
     for (;;) {

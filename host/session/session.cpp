@@ -287,6 +287,11 @@ qvdb::Drawing& drawing() {
 
 void replace_drawing(std::unique_ptr<qvdb::Drawing> next) { session().drawing = std::move(next); }
 
+std::unique_ptr<qvdb::Drawing> exchange_drawing(std::unique_ptr<qvdb::Drawing> next) {
+    std::swap(session().drawing, next);
+    return next;
+}
+
 namespace {
 qvdb::Drawing* g_kept_drawing = nullptr;  // still reachable: not a leak to a leak checker
 }  // namespace

@@ -95,6 +95,8 @@ std::string json_quote(const std::wstring& text);
 qvdb::Drawing& drawing();
 // Replaces the current drawing (a drawing read from a file, or a new one).
 void replace_drawing(std::unique_ptr<qvdb::Drawing> next);
+// The same, giving back the drawing it replaces (null if there was none).
+std::unique_ptr<qvdb::Drawing> exchange_drawing(std::unique_ptr<qvdb::Drawing> next);
 // For the end of the program, once the drawing is written: the drawing is left to the operating
 // system instead of being freed entity by entity (for a large drawing that takes as long as
 // writing it). A later drawing() starts a new, empty one.

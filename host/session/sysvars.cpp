@@ -46,7 +46,7 @@ void set_host_command_open(bool open) { g_host_command_open = open; }
 
 std::optional<qvdb::Drawing::Var> read_var(const std::wstring& raw_name) {
     std::wstring name = to_upper(raw_name);
-    qvdb::Drawing& dwg = drawing();
+    const qvdb::Drawing& dwg = drawing();
     if (name == L"CDATE") {
         std::optional<qvdb::Drawing::Var> fixed = dwg.var(name);
         if (fixed) {

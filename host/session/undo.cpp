@@ -16,27 +16,35 @@ constexpr size_t kUndoEntities = 2'000'000;
 
 struct Steps {
     std::vector<std::unique_ptr<qvdb::Drawing>> back, forward;
-    std::vector<std::unique_ptr<qvdb::Drawing>> forward_before;  // as the last remember found them
+    std::vector<std::unique_ptr<qvdb::Drawing>> forward_before;  // as the last step found them
+    // The drawing before the command now running, copied by the drawing itself just before the
+    // command's first change (possibly on the command's own thread); it becomes a step at the
+    // next call here.
+    std::unique_ptr<qvdb::Drawing> pending;
+    // The command now running has not changed the drawing yet, and the drawing waits for its first
+    // change. A drawing put in its place meanwhile (an undo or redo inside the command) then waits
+    // instead.
+    bool waiting = false;
     bool can_drop = false;
 };
+
 
 Steps& steps() {
     static Steps s;
     return s;
 }
 
-// Puts `next` in the drawing's place and keeps the one it replaces on `keep`.
-void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std::unique_ptr<qvdb::Drawing>>& keep) {
-    keep.push_back(drawing().clone());
-    replace_drawing(std::move(from.back()));
-    from.pop_back();
+void wait_for_change(qvdb::Drawing& d) {
+    // Only the copy here: the first change may come deep inside a command, on its own thread.
+    d.on_next_change([&d] { steps().pending = d.clone(); });
 }
-
-}  // namespace
-
-void remember_for_undo() {
+// The copy taken before the command's first change becomes the newest step; what could be
+// redone goes.
+void make_pending_step() {
     Steps& s = steps();
-    s.back.push_back(drawing().clone());
+    if (!s.pending) return;
+    s.waiting = false;
+    s.back.push_back(std::move(s.pending));
     if (s.back.size() > kUndoSteps) s.back.erase(s.back.begin());
     size_t held = 0;
     for (const auto& d : s.back) held += d->entity_count();
@@ -49,8 +57,38 @@ void remember_for_undo() {
     s.can_drop = true;
 }
 
+// Puts `next` in the drawing's place and keeps the one it replaces on `keep` (no longer armed:
+// it only comes back by another undo or redo).
+void swap_in(std::vector<std::unique_ptr<qvdb::Drawing>>& from, std::vector<std::unique_ptr<qvdb::Drawing>>& keep) {
+    std::unique_ptr<qvdb::Drawing> current = exchange_drawing(std::move(from.back()));
+    from.pop_back();
+    current->on_next_change(nullptr);
+    keep.push_back(std::move(current));
+    if (steps().waiting) wait_for_change(drawing());
+}
+
+}  // namespace
+
+void remember_for_undo() {
+    make_pending_step();
+    steps().waiting = true;
+    wait_for_change(drawing());
+}
+
+void end_undo_step() {
+    make_pending_step();
+    steps().waiting = false;
+    drawing().on_next_change(nullptr);
+}
+
+const qvdb::Drawing* step_being_made() { return steps().pending.get(); }
+
 void drop_last_step() {
     Steps& s = steps();
+    if (s.pending) {
+        s.pending.reset();
+        return;
+    }
     if (!s.can_drop || s.back.empty()) return;
     s.back.pop_back();
     s.forward = std::move(s.forward_before);
@@ -59,6 +97,7 @@ void drop_last_step() {
 }
 
 bool undo_step() {
+    make_pending_step();
     Steps& s = steps();
     if (s.back.empty()) {
         print_text(L"\nNothing to undo.\n");
@@ -71,6 +110,7 @@ bool undo_step() {
 }
 
 bool redo_step() {
+    make_pending_step();
     Steps& s = steps();
     if (s.forward.empty()) {
         print_text(L"\nNothing to redo.\n");
@@ -83,10 +123,14 @@ bool redo_step() {
 }
 
 void forget_undo() {
-    steps().back.clear();
-    steps().forward.clear();
-    steps().forward_before.clear();
-    steps().can_drop = false;
+    Steps& s = steps();
+    s.back.clear();
+    s.forward.clear();
+    s.forward_before.clear();
+    s.pending.reset();
+    s.waiting = false;
+    s.can_drop = false;
+    drawing().on_next_change(nullptr);
 }
 
 }  // namespace qvhost

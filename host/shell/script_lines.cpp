@@ -47,7 +47,18 @@ void forget_quit() { g_quit = false; }
 void set_line_hooks(LineHooks hooks) { g_hooks = std::move(hooks); }
 const std::wstring& last_command() { return g_last_command; }
 
+namespace {
+void run_one_line(const std::wstring& raw);
+}  // namespace
+
 void run_line(const std::wstring& raw) {
+    run_one_line(raw);
+    if (!host_command_open()) end_undo_step();
+}
+
+namespace {
+
+void run_one_line(const std::wstring& raw) {
     std::wstring line = trim(raw);
     std::wstring word, rest;
     bool special = special_line(line, word, rest);
@@ -87,11 +98,15 @@ void run_line(const std::wstring& raw) {
     }
     if (line[0] == L'(') {
         record_input(L"lisp", line);
-        // a step only when it changed the drawing (most expressions typed only ask something)
-        size_t before = std::hash<std::string>{}(dxf_text(drawing()));
+        // a step only when it changed the drawing (most expressions typed only ask something):
+        // one that never touched it has no step to weigh; one that did is compared as DXF text
+        // with the drawing before it (a change and its reverse are no step)
         remember_for_undo();
         qvlisp::Interpreter::Result r = eval_lisp(line);
-        if (std::hash<std::string>{}(dxf_text(drawing())) == before) drop_last_step();
+        if (const qvdb::Drawing* before = step_being_made()) {
+            if (std::hash<std::string>{}(dxf_text(*before)) == std::hash<std::string>{}(dxf_text(drawing())))
+                drop_last_step();
+        }
         if (r.ok && !qvlisp::is_void(r.value)) print_text(L"\n" + lisp().to_string(r.value, false) + L"\n");
         return;
     }
@@ -124,6 +139,8 @@ void run_line(const std::wstring& raw) {
     }
     print_text(L"\nUnknown command \"" + line + L"\".  Type a command name, a Lisp expression or QUIT.\n");
 }
+
+}  // namespace
 
 std::vector<std::wstring> script_lines(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
