@@ -6,6 +6,7 @@
 
 #include "db/geometry.h"
 #include "io/aci_colors.h"
+#include "io/entity_style.h"
 
 namespace qvgui {
 
@@ -18,6 +19,10 @@ using qvdb::Handle;
 using qvdb::Point3;
 using qvdb::TableRecord;
 namespace geo = qvdb::geo;
+using qvhost::area_scale;
+using qvhost::entity_appearance;
+using qvhost::entity_linetype;
+using qvhost::Inherit;
 using geo::Matrix;
 
 namespace {
@@ -28,12 +33,6 @@ constexpr int kMaxDepth = 32;
 
 Vec2 v2(const Point3& p) { return {p.x, p.y}; }
 
-// What an entity inside a block reference takes from the reference.
-struct Inherit {
-    int color = 7;
-    const std::wstring* layer = nullptr;
-    std::wstring linetype = L"CONTINUOUS";
-};
 
 class Walker {
 public:
@@ -46,10 +45,10 @@ public:
     void draw(const Entity& e, const Matrix& m, const Inherit& in, int depth, bool in_block) {
         int aci = 7;
         const std::wstring* layer = nullptr;
-        if (!appearance(e, in, &aci, &layer)) return;
+        if (!entity_appearance(d_, e, in, &aci, &layer)) return;
         rgb_ = qvhost::aci_rgb(aci);
         const EntityKind kind = e.kind();
-        std::wstring linetype = linetype_name(e, in, *layer);
+        std::wstring linetype = entity_linetype(d_, e, in, *layer);
         dash_ = dash_for(linetype, e, m);
         Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
         switch (kind) {
@@ -242,44 +241,8 @@ private:
         return v && std::holds_alternative<double>(v->value) ? std::get<double>(v->value) : fallback;
     }
 
-    bool appearance(const Entity& e, const Inherit& in, int* aci, const std::wstring** layer_out) const {
-        static const std::wstring zero = L"0";
-        const Group* lg = e.find(8);
-        const std::wstring* layer = lg && std::holds_alternative<std::wstring>(lg->value) ? &lg->text() : &zero;
-        if (in.layer && qvdb::same_name(*layer, zero)) layer = in.layer;
-        *layer_out = layer;
-        const TableRecord* rec = d_.record(L"LAYER", *layer);
-        long long layer_color = 7;
-        if (rec) {
-            const Group* f = rec->find(70);
-            if (f && std::holds_alternative<int64_t>(f->value) && (f->integer() & 1)) return false;
-            const Group* c = rec->find(62);
-            if (c && std::holds_alternative<int64_t>(c->value)) layer_color = c->integer();
-            if (layer_color < 0) return false;
-        }
-        long long c = int_or(e, 62, 256);
-        if (c == 256) c = layer_color;
-        else if (c == 0) c = in.color;
-        if (c < 1 || c > 255) c = 7;
-        *aci = int(c);
-        return true;
-    }
 
-    std::wstring linetype_name(const Entity& e, const Inherit& in, const std::wstring& layer) const {
-        std::wstring lt = text_or(e, 6, L"BYLAYER");
-        if (qvdb::same_name(lt, L"BYBLOCK")) return in.linetype;
-        if (qvdb::same_name(lt, L"BYLAYER")) {
-            const TableRecord* rec = d_.record(L"LAYER", layer);
-            const Group* g = rec ? rec->find(6) : nullptr;
-            return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : L"CONTINUOUS";
-        }
-        return lt;
-    }
 
-    static double area_scale(const Matrix& m) {
-        double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
-        return std::sqrt(std::fabs(a * d - b * c));
-    }
 
     // The dash list entry of a linetype at this entity's scale; 0 for a continuous line.
     uint16_t dash_for(const std::wstring& linetype, const Entity& e, const Matrix& m) {

@@ -2,6 +2,8 @@
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
 #include "session/text_file.h"
 #include "io/svg_writer.h"
+
+#include "io/entity_style.h"
 #include "io/file_replace.h"
 #include "qv/wide.h"
 
@@ -79,12 +81,6 @@ std::string shown_text(const std::wstring& s) {
     return out;
 }
 
-// What an entity inside a block reference takes from the reference.
-struct Inherit {
-    int color = 7;                 // for colour 0 (by block)
-    const std::wstring* layer = nullptr;  // for entities on layer "0"
-    std::wstring linetype = L"CONTINUOUS";  // for linetype BYBLOCK
-};
 
 // One element of a dash pattern: a dash (a dot when its length is 0) or a gap.
 struct DashElement {
@@ -204,19 +200,6 @@ private:
     int clip_id_ = 0;
     std::string dash_;  // dash attributes of the entity being drawn
 
-    // ---- linetypes
-    // The linetype an entity is drawn with: its own, its layer's for BYLAYER, the reference's
-    // for BYBLOCK.
-    std::wstring linetype_name(const Entity& e, const Inherit& in, const std::wstring& layer) const {
-        std::wstring lt = text_or(e, 6, L"BYLAYER");
-        if (qvdb::same_name(lt, L"BYBLOCK")) return in.linetype;
-        if (qvdb::same_name(lt, L"BYLAYER")) {
-            const TableRecord* rec = d_.record(L"LAYER", layer);
-            const Group* g = rec ? rec->find(6) : nullptr;
-            return g && std::holds_alternative<std::wstring>(g->value) ? g->text() : L"CONTINUOUS";
-        }
-        return lt;
-    }
     // Dash attributes for the linetype, scaled by LTSCALE, the entity's own scale (48) and the
     // scale of the block references it is drawn through.
     std::string dash_for(const std::wstring& linetype, const Entity& e, const Matrix& m) const {
@@ -257,30 +240,6 @@ private:
         return b;
     }
 
-    // ---- layers and colours
-    // False when the entity's layer is off or frozen. Sets *aci to the colour it is drawn in.
-    bool appearance(const Entity& e, const Inherit& in, int* aci, const std::wstring** layer_out = nullptr) const {
-        static const std::wstring zero = L"0";
-        const Group* lg = e.find(8);
-        const std::wstring* layer = lg && std::holds_alternative<std::wstring>(lg->value) ? &lg->text() : &zero;
-        if (in.layer && qvdb::same_name(*layer, zero)) layer = in.layer;
-        if (layer_out) *layer_out = layer;
-        const TableRecord* rec = d_.record(L"LAYER", *layer);
-        long long layer_color = 7;
-        if (rec) {
-            const Group* f = rec->find(70);
-            if (f && std::holds_alternative<int64_t>(f->value) && (f->integer() & 1)) return false;
-            const Group* c = rec->find(62);
-            if (c && std::holds_alternative<int64_t>(c->value)) layer_color = c->integer();
-            if (layer_color < 0) return false;
-        }
-        long long c = int_or(e, 62, 256);
-        if (c == 256) c = layer_color;
-        else if (c == 0) c = in.color;
-        if (c < 1 || c > 255) c = 7;
-        *aci = int(c);
-        return true;
-    }
 
     // ---- output helpers
     void stroke_path(const std::string& d, int aci) {
@@ -310,10 +269,6 @@ private:
         *mirrored = a * d - b * c < 0;
         return true;
     }
-    static double area_scale(const Matrix& m) {
-        double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
-        return std::sqrt(std::fabs(a * d - b * c));
-    }
 
     // Arc in the entity's plane (m maps it to WCS): exact SVG arc when possible, else points.
     void arc_d(std::string& d, const geo::Arc& arc, const Matrix& m, bool move) const {
@@ -340,9 +295,9 @@ private:
     void draw(const Entity& e, const Matrix& m, const Inherit& in, int depth, bool in_block) {
         int aci = 7;
         const std::wstring* layer = nullptr;
-        if (!appearance(e, in, &aci, &layer)) return;
+        if (!entity_appearance(d_, e, in, &aci, &layer)) return;
         const EntityKind kind = qvdb::entity_kind(e.type);
-        const std::wstring linetype = linetype_name(e, in, *layer);
+        const std::wstring linetype = entity_linetype(d_, e, in, *layer);
         dash_ = dash_for(linetype, e, m);
         Matrix ocs = m * geo::ocs_matrix(geo::entity_normal(e));
         switch (kind) {
