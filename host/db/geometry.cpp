@@ -181,6 +181,29 @@ void arc_points(const Arc& a, std::vector<Point3>& out, bool include_start, doub
 
 // ------------------------------------------------------------------ polylines
 
+std::vector<Point3> wide_segment_outline(const PolyVertex& a, const PolyVertex& b) {
+    std::vector<Point3> outer, inner;
+    if (a.bulge != 0) {
+        Arc arc = bulge_arc(a.p, b.p, a.bulge);
+        std::vector<Point3> mid;
+        arc_points(arc, mid, true, kPi / 72);
+        for (size_t k = 0; k < mid.size(); ++k) {
+            double f = mid.size() > 1 ? double(k) / double(mid.size() - 1) : 0;
+            double w = (a.start_width + (a.end_width - a.start_width) * f) / 2;
+            Point3 radial = unit(sub(mid[k], arc.centre));
+            outer.push_back(add(mid[k], mul(radial, w)));
+            inner.push_back(sub(mid[k], mul(radial, w)));
+        }
+    } else {
+        Point3 u = unit(sub(b.p, a.p));
+        Point3 nrm{-u.y, u.x, 0};
+        outer = {add(a.p, mul(nrm, a.start_width / 2)), add(b.p, mul(nrm, a.end_width / 2))};
+        inner = {sub(a.p, mul(nrm, a.start_width / 2)), sub(b.p, mul(nrm, a.end_width / 2))};
+    }
+    outer.insert(outer.end(), inner.rbegin(), inner.rend());
+    return outer;
+}
+
 Poly lwpolyline(const Entity& e) {
     Poly p;
     p.closed = int_or(e, 70, 0) & 1;

@@ -75,6 +75,9 @@ struct Poly {
     Point3 normal{0, 0, 1};
 };
 Poly lwpolyline(const Entity& e);
+// The outline of one segment of a polyline with widths, from `a` to `b` (its bulge and widths are
+// a's): one side forward, the other back, as a closed ring to fill.
+std::vector<Point3> wide_segment_outline(const PolyVertex& a, const PolyVertex& b);
 Poly polyline(const Drawing& d, const Entity& head);  // 2D or 3D polyline (not mesh / polyface)
 // Polyface mesh: vertex locations (WCS) and faces (1-based vertex numbers, negative = hidden edge, 0 = unused)
 void polyface(const Drawing& d, const Entity& head, std::vector<Point3>& vertices,

@@ -500,27 +500,8 @@ private:
         for (size_t i = 0; i < segs; ++i) {
             const auto& a = p.v[i];
             const auto& b = p.v[(i + 1) % n];
-            std::vector<Point3> outer, inner;
-            if (a.bulge != 0) {
-                geo::Arc arc = geo::bulge_arc(a.p, b.p, a.bulge);
-                std::vector<Point3> mid;
-                geo::arc_points(arc, mid, true, kPi / 72);
-                for (size_t k = 0; k < mid.size(); ++k) {
-                    double f = mid.size() > 1 ? double(k) / double(mid.size() - 1) : 0;
-                    double w = (a.start_width + (a.end_width - a.start_width) * f) / 2;
-                    Point3 radial = geo::unit(geo::sub(mid[k], arc.centre));
-                    outer.push_back(geo::add(mid[k], geo::mul(radial, w)));
-                    inner.push_back(geo::sub(mid[k], geo::mul(radial, w)));
-                }
-            } else {
-                Point3 u = geo::unit(geo::sub(b.p, a.p));
-                Point3 nrm{-u.y, u.x, 0};
-                outer = {geo::add(a.p, geo::mul(nrm, a.start_width / 2)), geo::add(b.p, geo::mul(nrm, a.end_width / 2))};
-                inner = {geo::sub(a.p, geo::mul(nrm, a.start_width / 2)), geo::sub(b.p, geo::mul(nrm, a.end_width / 2))};
-            }
-            std::vector<Point3> ring = outer;
-            ring.insert(ring.end(), inner.rbegin(), inner.rend());
-            fill_path(poly_d(ring, m, true), aci);
+            std::vector<Point3> outline = geo::wide_segment_outline(a, b);
+            fill_path(poly_d(outline, m, true), aci);
         }
     }
 
