@@ -56,6 +56,7 @@ void DrawingView::invalidate() {
 
 void DrawingView::set_view(Vec2 centre, double scale) {
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+    fit_when_shown_ = false;
     centre_ = centre;
     scale_ = std::clamp(scale, 1e-9, 1e9);
     have_view_ = true;
@@ -74,6 +75,8 @@ void DrawingView::zoom_extents() {
     if (b.empty()) b = Box2{0, 0, 420, 297};
     double w = b.x1 - b.x0, h = b.y1 - b.y0, m = std::max({w, h, 1e-6}) * 0.03;
     zoom_window(Box2{b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m});
+    // a hidden view has not its size on the screen yet: the fit is made again when it is shown
+    fit_when_shown_ = !isVisible();
 }
 
 void DrawingView::zoom_by(double factor, QPointF about) {
@@ -379,6 +382,10 @@ void DrawingView::paintEvent(QPaintEvent*) {
 void DrawingView::resizeEvent(QResizeEvent*) {
     if (!have_view_) zoom_extents();
     invalidate();
+}
+
+void DrawingView::showEvent(QShowEvent*) {
+    if (fit_when_shown_) zoom_extents();
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* e) {

@@ -59,6 +59,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
@@ -70,6 +71,7 @@ private:
     Vec2 centre_{0, 0};
     double scale_ = 1;
     bool have_view_ = false;
+    bool fit_when_shown_ = false;  // extents asked for before the view had its size on the screen
     QImage cache_;
     bool cache_valid_ = false;
     Vec2 cache_centre_;           // the view the cached frame shows
