@@ -30,13 +30,6 @@ InitGet take_initget() {
     return taken;
 }
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-
 void copy_out(const std::wstring& text, wchar_t* out, int len) {
     if (!out || len <= 0) return;
     size_t n = qv_wide_cut(text, size_t(len - 1));  // whole characters only
@@ -65,7 +58,7 @@ Got ask(const Request& request, const InitGet& ig, const wchar_t* kind, bool ent
     for (;;) {
         std::optional<std::wstring> line = read_answer(request);
         if (!line) return Got::Esc;
-        std::wstring text = trim(*line);
+        std::wstring text = trim_blanks(*line);
         if (text.empty()) {
             if (enter_allowed && !(ig.flags & RSG_NONULL)) {
                 record_input(L"enter", L"");
@@ -307,7 +300,7 @@ QV_EXPORT int sds_entsel(const wchar_t* prompt, sds_name entity, sds_point picke
     prompt_text(asked);
     std::optional<std::wstring> line = read_answer(Request(Asking::Entity, asked));
     if (!line) return RTCAN;
-    std::wstring text = trim(*line);
+    std::wstring text = trim_blanks(*line);
     if (text.empty()) {
         record_input(L"enter", L"");
         return RTERROR;

@@ -5,15 +5,6 @@
 #include "session/text_rules.h"
 
 namespace qvhost {
-namespace {
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-}  // namespace
-
 std::optional<std::wstring> box_answer(const MessageBoxRequest& box, const std::wstring& name) {
     std::wstring a = to_lower(name);
     if (a == L"esc") return box.esc_answer;
@@ -34,7 +25,7 @@ std::optional<std::wstring> read_file_answer(const std::wstring& title, bool typ
         unread_input_line(*line);
         return std::nullopt;
     }
-    if (typed_path) return trim(*line);
+    if (typed_path) return trim_blanks(*line);
     unread_input_line(*line);
     return std::nullopt;
 }

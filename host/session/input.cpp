@@ -6,31 +6,25 @@
 #include "session/number_format.h"
 #include "session/selection.h"
 #include "session/session.h"
+#include "session/text_rules.h"
 
 namespace qvhost {
 namespace {
 
 qvdb::Point3 g_last_point;
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-
 }  // namespace
 
 std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::Point3& last) {
-    std::wstring text = trim(input);
+    std::wstring text = trim_blanks(input);
     bool relative = !text.empty() && text[0] == L'@';
-    if (relative) text = trim(text.substr(1));
+    if (relative) text = trim_blanks(text.substr(1));
     qvdb::Point3 origin = relative ? last : qvdb::Point3{};
     if (relative && text.empty()) return last;
     size_t lt = text.find(L'<');
     if (lt != std::wstring::npos) {
-        auto d = parse_real(trim(text.substr(0, lt)));
-        auto a = parse_real(trim(text.substr(lt + 1)));
+        auto d = parse_real(trim_blanks(text.substr(0, lt)));
+        auto a = parse_real(trim_blanks(text.substr(lt + 1)));
         if (!d || !a) return std::nullopt;
         double rad = *a * M_PI / 180.0;
         return qvdb::Point3{origin.x + *d * std::cos(rad), origin.y + *d * std::sin(rad), origin.z};
@@ -39,7 +33,7 @@ std::optional<qvdb::Point3> parse_point(const std::wstring& input, const qvdb::P
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(L',', start);
-        auto v = parse_real(trim(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
+        auto v = parse_real(trim_blanks(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
         if (!v) return std::nullopt;
         parts.push_back(*v);
         if (comma == std::wstring::npos) break;
@@ -66,12 +60,12 @@ std::optional<qvdb::Point3> point_answer(const std::wstring& text, const qvdb::P
 }
 
 bool special_line(const std::wstring& line, std::wstring& word, std::wstring& rest) {
-    std::wstring t = trim(line);
+    std::wstring t = trim_blanks(line);
     if (t.size() < 3 || t.front() != L'<' || t.back() != L'>') return false;
     std::wstring inner = t.substr(1, t.size() - 2);
     size_t sp = inner.find(L' ');
     word = inner.substr(0, sp);
-    rest = sp == std::wstring::npos ? L"" : trim(inner.substr(sp + 1));
+    rest = sp == std::wstring::npos ? L"" : trim_blanks(inner.substr(sp + 1));
     for (wchar_t& c : word) c = wchar_t(std::towlower(c));
     return !word.empty();
 }

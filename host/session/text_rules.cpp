@@ -428,4 +428,11 @@ std::optional<std::wstring> match_keyword(const std::vector<Keyword>& keywords, 
     return std::nullopt;
 }
 
+std::wstring trim_blanks(const std::wstring& text) {
+    size_t a = text.find_first_not_of(L" \t");
+    if (a == std::wstring::npos) return L"";
+    size_t b = text.find_last_not_of(L" \t");
+    return text.substr(a, b - a + 1);
+}
+
 }  // namespace qvhost

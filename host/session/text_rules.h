@@ -15,6 +15,8 @@ namespace qvhost {
 // partner (ß, ĸ, ı, İ, digits, symbols) are returned unchanged. Independent of the C locale.
 wchar_t to_lower(wchar_t c);
 wchar_t to_upper(wchar_t c);
+// The text without the spaces and tabs at either end.
+std::wstring trim_blanks(const std::wstring& text);
 std::wstring to_lower(const std::wstring& text);
 std::wstring to_upper(const std::wstring& text);
 

@@ -79,13 +79,6 @@ const char* kEnvironmentHelp =
     "  HOME, USER           read for the two defaults above\n";
 
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-
 bool g_quit_asked = false;  // the program started the host's QUIT to end the session
 
 // An output file the session will write at its end: checked at the start, so a path that
@@ -275,7 +268,7 @@ void run_sweep(long only) {
     std::vector<std::wstring> block = take_script_rest();
     size_t first = 0;
     while (first < block.size()) {
-        std::wstring t = trim(block[first]);
+        std::wstring t = trim_blanks(block[first]);
         if (!t.empty() && t[0] != L'#') break;
         ++first;
     }
@@ -283,7 +276,7 @@ void run_sweep(long only) {
         print_text(L"\n<sweep> found no command after it.\n");
         return;
     }
-    std::wstring command = trim(block[first]);
+    std::wstring command = trim_blanks(block[first]);
     std::vector<std::wstring> answers(block.begin() + long(first) + 1, block.end());
     std::unique_ptr<qvdb::Drawing> start = drawing().clone();
     qvdb::Point3 start_point = last_point();
@@ -433,7 +426,7 @@ void run_command_loop() {
             quit_session();
             continue;
         }
-        if (front_end().repeats_on_enter() && !host_command_open() && trim(*line).empty() && !last_command().empty()) {
+        if (front_end().repeats_on_enter() && !host_command_open() && trim_blanks(*line).empty() && !last_command().empty()) {
             // Enter at the command prompt repeats the last command
             std::wstring again = last_command();
             run_line(again);

@@ -21,13 +21,6 @@ namespace qvhost {
 
 namespace {
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(L" \t");
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(L" \t");
-    return s.substr(a, b - a + 1);
-}
-
 // U, UNDO and REDO (with any prefix) move through the undo steps instead of making one.
 bool steps_through_undo(const std::wstring& upper) {
     size_t start = upper.find_first_not_of(L"_.-'");
@@ -59,7 +52,7 @@ void run_line(const std::wstring& raw) {
 namespace {
 
 void run_one_line(const std::wstring& raw) {
-    std::wstring line = trim(raw);
+    std::wstring line = trim_blanks(raw);
     std::wstring word, rest;
     bool special = special_line(line, word, rest);
     if (host_command_open()) {
