@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_host.h"
 #include "session/session.h"
 #include "db/drawing.h"
 #include "io/dxf_reader.h"
@@ -35,12 +36,6 @@
 
 namespace {
 
-double cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 long resident_bytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -48,21 +43,6 @@ long resident_bytes() {
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
-}
-
-void make_drawing(long n) {
-    wchar_t text[64];
-    for (long i = 0; i < n / 2; ++i) {
-        double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
-        sds_point a{x, y, 0}, b{x + 8, y + 8, 0};
-        sds_resbuf* line = sds_buildlist(RTDXF0, L"LINE", 8, L"Paredes", 10, a, 11, b, RTNONE);
-        sds_entmake(line);
-        sds_relrb(line);
-        std::swprintf(text, 64, i % 10 == 0 ? L"Sala %ld" : L"Quarto %ld", i);
-        sds_resbuf* txt = sds_buildlist(RTDXF0, L"TEXT", 8, L"Texto", 10, a, 40, 2.5, 1, text, RTNONE);
-        sds_entmake(txt);
-        sds_relrb(txt);
-    }
 }
 
 long select_texts() {
@@ -155,37 +135,37 @@ int main(int argc, char** argv) {
         Round k;
         qvhost::replace_drawing(std::make_unique<qvdb::Drawing>());
         long rss0 = resident_bytes();
-        double t0 = cpu_seconds();
-        make_drawing(n);
-        k.make = cpu_seconds() - t0;
+        double t0 = bench::cpu_seconds();
+        bench::make_lines_and_texts(n);
+        k.make = bench::cpu_seconds() - t0;
         if (r == 0) bytes_per_entity = double(resident_bytes() - rss0) / double(n);
 
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         k.found = select_texts();
-        k.select = cpu_seconds() - t0;
+        k.select = bench::cpu_seconds() - t0;
 
         std::string error;
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         bool written = qvhost::write_dxf(qvhost::drawing(), qv_file, &error);
-        k.write = cpu_seconds() - t0;
+        k.write = bench::cpu_seconds() - t0;
         if (!written) std::fprintf(stderr, "write failed: %s\n", error.c_str());
         qvhost::replace_drawing(std::make_unique<qvdb::Drawing>());  // the made drawing is no longer needed
 
         std::string bytes = file_bytes(qv_file);
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         raw_write(bytes, raw_file);
-        k.raw = cpu_seconds() - t0;
+        k.raw = bench::cpu_seconds() - t0;
         bytes.clear();
         bytes.shrink_to_fit();
 
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         k.lines = mmap_lines(qv_file);
-        k.split = cpu_seconds() - t0;
+        k.split = bench::cpu_seconds() - t0;
 
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         qvhost::DxfReadReport report;
         std::unique_ptr<qvdb::Drawing> back = qvhost::read_dxf(qv_file, &report);
-        k.read = cpu_seconds() - t0;
+        k.read = bench::cpu_seconds() - t0;
         if (!back) std::fprintf(stderr, "read failed: %s\n", report.error.c_str());
         k.read_n = back ? back->entity_count() : 0;
         ours.push_back(k);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_host.h"
 #include "api/plugin_host.h"
 #include "session/session.h"
 #include "frontend/script.h"
@@ -26,7 +27,6 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 // Processor time of the whole process (the host runs its commands on a second thread), so the
 // figure does not depend on what else the machine is doing.
-double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 long selection_size(const sds_resbuf* filter) {
     sds_name ss;
@@ -44,15 +44,7 @@ int main(int argc, char** argv) {
     long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     if (n < 10) n = 10;
     const std::filesystem::path build = QV_BINARY_DIR;
-    qvhost::set_echo(false);
-    qvhost::set_drive(L'C', build / "drive_c");
-    qvhost::set_support_folder(build / "support");
-    qvhost::register_builtin_commands();
-    std::string error;
-    if (!qvhost::load_plugin(build / "libquintavelo.so", &error)) {
-        std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::start_host_with_plugin(build)) return 1;
 
     // Two entities in five are lines, two are room names, one is a window code: every code
     // J1 ... J1000 appears n / 5000 times.
@@ -84,13 +76,13 @@ int main(int argc, char** argv) {
     // The schedule as the user runs it: the insertion point is the only answer.
     qvhost::use_script({L"0,-100"});
     t0 = std::chrono::steady_clock::now();
-    double cpu0 = cpu_seconds();
+    double cpu0 = bench::cpu_seconds();
     qvlisp::ValuePtr result;
     if (!qvhost::invoke_registered(L"C:contajanela", {}, &result)) {
         std::fprintf(stderr, "contajanela is not registered\n");
         return 1;
     }
-    double schedule_s = seconds_since(t0), schedule_cpu = cpu_seconds() - cpu0;
+    double schedule_s = seconds_since(t0), schedule_cpu = bench::cpu_seconds() - cpu0;
 
     // How many rows the table got: Tabela02P insertions minus the headings row.
     sds_resbuf* rows_filter = sds_buildlist(RTDXF0, L"INSERT", 2, L"Tabela02P", RTNONE);
@@ -100,7 +92,7 @@ int main(int argc, char** argv) {
     // The per-code way: one whole-drawing selection per code, sampled on 20 codes.
     const int sample = 20;
     t0 = std::chrono::steady_clock::now();
-    cpu0 = cpu_seconds();
+    cpu0 = bench::cpu_seconds();
     long sampled = 0;
     for (int code = 1; code <= sample; ++code) {
         std::swprintf(text, 64, L"J%d", code);
@@ -109,7 +101,7 @@ int main(int argc, char** argv) {
         sds_relrb(filter);
     }
     double per_code_s = seconds_since(t0) * (1000.0 / sample);
-    double per_code_cpu = (cpu_seconds() - cpu0) * (1000.0 / sample);
+    double per_code_cpu = (bench::cpu_seconds() - cpu0) * (1000.0 / sample);
 
     std::printf("drawing: %ld entities (%ld code texts) made in %.2fs\n", n, codes, make_s);
     std::printf("contajanela: %.3fs (%.3fs processor) for the whole schedule (%ld rows)\n", schedule_s, schedule_cpu,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "api/plugin_host.h"
 #include "session/session.h"
 #include "frontend/script.h"
@@ -22,23 +23,10 @@
 
 namespace {
 
-// Processor time of the whole process: host commands run on a second thread.
-double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 void fill(long n) {
     qvhost::replace_drawing(std::make_unique<qvdb::Drawing>());
-    wchar_t text[64];
-    for (long i = 0; i < n / 2; ++i) {
-        double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
-        sds_point a{x, y, 0}, b{x + 8, y + 8, 0};
-        sds_resbuf* line = sds_buildlist(RTDXF0, L"LINE", 8, L"Paredes", 10, a, 11, b, RTNONE);
-        sds_entmake(line);
-        sds_relrb(line);
-        std::swprintf(text, 64, i % 10 == 0 ? L"Sala %ld" : L"Quarto %ld", i);
-        sds_resbuf* txt = sds_buildlist(RTDXF0, L"TEXT", 8, L"Texto", 10, a, 40, 2.5, 1, text, RTNONE);
-        sds_entmake(txt);
-        sds_relrb(txt);
-    }
+    bench::make_lines_and_texts(n);
 }
 
 long lower_case_texts() {
@@ -58,34 +46,26 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::max(2L, std::atol(argv[i])));
     if (sizes.empty()) sizes = {100000, 1000000};
     const std::filesystem::path build = QV_BINARY_DIR;
-    qvhost::set_echo(false);
-    qvhost::set_drive(L'C', build / "drive_c");
-    qvhost::set_support_folder(build / "support");
-    qvhost::register_builtin_commands();
-    std::string error;
-    if (!qvhost::load_plugin(build / "libquintavelo.so", &error)) {
-        std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::start_host_with_plugin(build)) return 1;
     std::printf("%10s %14s %14s %14s %14s\n", "entities", "minusc s", "minusc us/ent", "ERASE s", "ERASE us/ent");
     for (long n : sizes) {
         fill(n);
         qvhost::use_script({L"<select all>"});
-        double t0 = cpu_seconds();
+        double t0 = bench::cpu_seconds();
         qvlisp::ValuePtr result;
         if (!qvhost::invoke_registered(L"C:minusc", {}, &result)) {
             std::fprintf(stderr, "minusc is not registered\n");
             return 1;
         }
-        double minusc_s = cpu_seconds() - t0;
+        double minusc_s = bench::cpu_seconds() - t0;
         long lowered = lower_case_texts();
 
         qvhost::use_script({L"<select all>"});
-        t0 = cpu_seconds();
+        t0 = bench::cpu_seconds();
         qvhost::Token pause = qvhost::Token::text_of(L"\\");
         pause.kind = qvhost::Token::Pause;  // the answer comes from the user: the <select all> line
         int r = qvhost::feed_tokens({qvhost::Token::text_of(L"_.ERASE"), pause, qvhost::Token::text_of(L"")});
-        double erase_s = cpu_seconds() - t0;
+        double erase_s = bench::cpu_seconds() - t0;
         size_t left = qvhost::drawing().entity_count();
         std::printf("%10ld %14.3f %14.3f %14.3f %14.3f   (%ld texts lowered, ERASE %s, %zu left)\n", n, minusc_s,
                     minusc_s / double(n) * 1e6, erase_s, erase_s / double(n) * 1e6, lowered,
