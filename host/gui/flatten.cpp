@@ -7,6 +7,8 @@
 #include "db/geometry.h"
 #include "io/aci_colors.h"
 #include "io/entity_style.h"
+#include "qv/wide.h"
+#include "session/text_rules.h"
 
 namespace qvgui {
 
@@ -567,30 +569,7 @@ private:
 std::wstring shown_text(const std::wstring& s) {
     std::wstring out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        wchar_t c = s[i];
-        if (c == L'%' && i + 2 < s.size() && s[i + 1] == L'%') {
-            wchar_t k = s[i + 2];
-            i += 2;
-            switch (k) {
-            case L'd': case L'D': c = L'\u00B0'; break;
-            case L'c': case L'C': c = L'\u2300'; break;
-            case L'p': case L'P': c = L'\u00B1'; break;
-            case L'u': case L'U': case L'o': case L'O': case L'k': case L'K': continue;
-            default:
-                if (k >= L'0' && k <= L'9') {
-                    unsigned v = unsigned(k - L'0');
-                    while (i + 1 < s.size() && s[i + 1] >= L'0' && s[i + 1] <= L'9' && v < 100000)
-                        v = v * 10 + unsigned(s[++i] - L'0');
-                    c = v < 0x20 || (v >= 0xD800 && v <= 0xDFFF) || v > 0xFFFF ? L' ' : wchar_t(v);
-                } else {
-                    c = k;
-                }
-            }
-        }
-        if (c < 0x20) c = L' ';
-        out += c;
-    }
+    for (char32_t c : qvhost::shown_characters(s)) qv_wide_append(out, c);
     return out;
 }
 

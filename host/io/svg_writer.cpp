@@ -1,6 +1,7 @@
 // SVG picture of model space. Every point is mapped to screen coordinates here (Y flipped), so
 // block references of any depth need no SVG transforms and strokes stay one pixel wide.
 #include "session/text_file.h"
+#include "session/text_rules.h"
 #include "io/svg_writer.h"
 
 #include "io/entity_style.h"
@@ -45,37 +46,13 @@ void append_utf8(std::string& out, char32_t c) {
 // Text as shown: %%d degree, %%c diameter, %%p plus-minus, %%nnn a character code; XML-escaped UTF-8.
 std::string shown_text(const std::wstring& s) {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        size_t at = i;
-        char32_t c = qv_wide_next(s, at);
-        i = at - 1;
-        if (c == U'%' && i + 2 < s.size() && s[i + 1] == L'%') {
-            wchar_t k = s[i + 2];
-            i += 2;
-            switch (k) {
-            case L'd': case L'D': c = U'\u00B0'; break;
-            case L'c': case L'C': c = U'\u2300'; break;
-            case L'p': case L'P': c = U'\u00B1'; break;
-            case L'u': case L'U': case L'o': case L'O': case L'k': case L'K': continue;
-            default:
-                if (k >= L'0' && k <= L'9') {
-                    unsigned v = unsigned(k - L'0');
-                    while (i + 1 < s.size() && s[i + 1] >= L'0' && s[i + 1] <= L'9' && v < 100000)
-                        v = v * 10 + unsigned(s[++i] - L'0');
-                    c = char32_t(v);
-                } else {
-                    c = char32_t(k);
-                }
-            }
-        }
+    for (char32_t c : shown_characters(s)) {
         switch (c) {
         case U'&': out += "&amp;"; break;
         case U'<': out += "&lt;"; break;
         case U'>': out += "&gt;"; break;
         case U'"': out += "&quot;"; break;
-        default:
-            if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = U' ';
-            append_utf8(out, c);
+        default: append_utf8(out, c);
         }
     }
     return out;

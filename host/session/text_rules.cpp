@@ -435,4 +435,36 @@ std::wstring trim_blanks(const std::wstring& text) {
     return text.substr(a, b - a + 1);
 }
 
+std::u32string shown_characters(const std::wstring& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        size_t at = i;
+        char32_t c = qv_wide_next(s, at);
+        i = at - 1;
+        if (c == U'%' && i + 2 < s.size() && s[i + 1] == L'%') {
+            wchar_t k = s[i + 2];
+            i += 2;
+            switch (k) {
+            case L'd': case L'D': c = U'\u00B0'; break;
+            case L'c': case L'C': c = U'\u2300'; break;
+            case L'p': case L'P': c = U'\u00B1'; break;
+            case L'u': case L'U': case L'o': case L'O': case L'k': case L'K': continue;
+            default:
+                if (k >= L'0' && k <= L'9') {
+                    unsigned v = unsigned(k - L'0');
+                    while (i + 1 < s.size() && s[i + 1] >= L'0' && s[i + 1] <= L'9' && v < 100000)
+                        v = v * 10 + unsigned(s[++i] - L'0');
+                    c = char32_t(v);
+                } else {
+                    c = char32_t(k);
+                }
+            }
+        }
+        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = U' ';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace qvhost

@@ -15,6 +15,10 @@ namespace qvhost {
 // partner (ß, ĸ, ı, İ, digits, symbols) are returned unchanged. Independent of the C locale.
 wchar_t to_lower(wchar_t c);
 wchar_t to_upper(wchar_t c);
+// The characters a one-line text shows: %%d degree, %%c diameter, %%p plus-minus, %%nnn the
+// character of that code, %%u %%o %%k (underline, overline, strike toggles) left out; control
+// characters, lone surrogates and codes beyond U+10FFFF shown as spaces.
+std::u32string shown_characters(const std::wstring& text);
 // The text without the spaces and tabs at either end.
 std::wstring trim_blanks(const std::wstring& text);
 std::wstring to_lower(const std::wstring& text);

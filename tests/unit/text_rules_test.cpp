@@ -189,4 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
         KwCase{L"Sim Não _Yes No", L"s", L"Yes"}, KwCase{L"Sim Não _Yes No", L"_n", L"No"},
         KwCase{L"Sim Não _Yes No", L"_s", nullptr}));
 
+// What a one-line text shows of its %% codes, in the SVG picture and in qvcad's view alike.
+TEST(ShownCharacters, PercentCodes) {
+    const struct {
+        const wchar_t* text;
+        std::u32string shown;
+    } cases[] = {
+        {L"45%%d", U"45\u00B0"},          {L"%%c20", U"\u230020"},       {L"%%p0.5", U"\u00B10.5"},
+        {L"%%uSala%%u", U"Sala"},         {L"%%065B", U"AB"},            {L"%%9", U" "},
+        {L"%%55296", U" "},               {L"100%", U"100%"},            {L"%%%", U"%"},
+        {L"a\tb", U"a b"},                {L"\U0001D11E", U"\U0001D11E"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_characters(c.text), c.shown) << std::wstring(c.text).size();
+}
+
 }  // namespace
