@@ -836,11 +836,11 @@ private:
     void entity(const Entity& e, Handle owner, bool has_children, const Entity* parent = nullptr) {
         const auto& g = e.groups;
         CodeIndexScope indexed(g);
-        const EntityKind kind = qvdb::entity_kind(e.type);
+        const qvdb::EntityType* type = qvdb::find_entity_type(e.type);
+        const EntityKind kind = type ? type->kind : EntityKind::Unknown;
         begin_entity(e, owner);
         // the type's own subclass marker; the parts below add the ones that follow it
-        if (const qvdb::EntityType* type = qvdb::find_entity_type(e.type); type && type->subclass)
-            o_.str(100, type->subclass);
+        if (type && type->subclass) o_.str(100, type->subclass);
         switch (kind) {
         case EntityKind::Line: {
             thickness(g);
